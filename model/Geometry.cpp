@@ -1,0 +1,84 @@
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+float NormalizeDegrees(float degrees) {
+    if (degrees >= 0)
+        return degrees - 360.0f * std::floor(degrees / 360.0f);
+    const float magnitude = std::fabs(degrees);
+    const float rest = magnitude - 360.0f * std::floor(magnitude / 360.0f);
+    return rest != 0 ? 360.0f - rest : 0.0f;
+}
+
+namespace {
+
+struct CosSin {
+    float cos;
+    float sin;
+};
+
+// Quarter turns are exact so that turned layers keep whole-pixel positions.
+CosSin CosSinOf(float degrees) {
+    const float b = NormalizeDegrees(degrees);
+    if (b == 0)
+        return {1, 0};
+    if (b == 90)
+        return {0, 1};
+    if (b == 180)
+        return {-1, 0};
+    if (b == 270)
+        return {0, -1};
+    const float r = b * 3.1415927f / 180.0f;
+    return {std::cos(r), std::sin(r)};
+}
+
+KPointF Turn(KPointF centre, KPointF p, CosSin cs) {
+    const float dx = p.x - centre.x;
+    const float dy = p.y - centre.y;
+    return {centre.x + (dx * cs.cos - dy * cs.sin), centre.y + (dx * cs.sin + dy * cs.cos)};
+}
+
+} // namespace
+
+void RotatePoints(KPointF centre, std::span<KPointF> points, float degrees) {
+    const CosSin cs = CosSinOf(degrees);
+    for (KPointF& p : points)
+        p = Turn(centre, p, cs);
+}
+
+KPointF RotatePoint(KPointF centre, KPointF point, float degrees) {
+    return Turn(centre, point, CosSinOf(degrees));
+}
+
+KCorners RectCorners(const KRectF& r) {
+    const float right = r.x + r.width - 1;
+    const float bottom = r.y + r.height - 1;
+    return {KPointF{r.x, r.y}, KPointF{right, r.y}, KPointF{right, bottom}, KPointF{r.x, bottom}};
+}
+
+KPointF RectCentre(const KRectF& r) {
+    return {r.x + (r.width - 1) / 2, r.y + (r.height - 1) / 2};
+}
+
+KCorners RotatedCorners(const KRectF& rect, float degrees) {
+    KCorners corners = RectCorners(rect);
+    RotatePoints(RectCentre(rect), corners, degrees);
+    return corners;
+}
+
+QRect CornerBounds(const KCorners& corners) {
+    auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const int left = int(minX);
+    const int top = int(minY);
+    return QRect(left, top, int(std::ceil(maxX)) - left + 1, int(std::ceil(maxY)) - top + 1);
+}
+
+bool RectHoldsPoint(const KRectF& r, KPointF p) {
+    return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
+}
+
+bool RectContains(const KRectF& rect, float degrees, KPointF p) {
+    return RectHoldsPoint(rect, RotatePoint(RectCentre(rect), p, -degrees));
+}

@@ -1,0 +1,60 @@
+#include "model/KLayer.h"
+
+#include "model/KLayerC.h"
+#include "model/KLayerF.h"
+#include "model/KLayerI.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+CKLayer::CKLayer(std::shared_ptr<CCacheMan> cacheMan) : cacheMan(std::move(cacheMan)) {}
+
+CKLayer::~CKLayer() = default;
+
+LayerPtr CKLayer::Clone() const {
+    LayerPtr copy(new CKLayer(*this));
+    copy->renderMark = false;
+    return copy;
+}
+
+bool CKLayer::Equals(const CKLayer& other) const {
+    return SameRectAs(other);
+}
+
+bool CKLayer::SameClassAs(const CKLayer& other) const {
+    return typeid(*this) == typeid(other);
+}
+
+bool CKLayer::SameRectAs(const CKLayer& other) const {
+    return x == other.x && y == other.y && width == other.width && height == other.height;
+}
+
+QRect CKLayer::GetBounds() const {
+    return QRect(x, y, width, height);
+}
+
+KRectF CKLayer::GetRectF() const {
+    return {float(x), float(y), float(width), float(height)};
+}
+
+bool CKLayer::Contains(KPointF point) const {
+    return RectContains(GetRectF(), GetRotation() / 100, point);
+}
+
+LayerPtr CreateLayer(int type, std::shared_ptr<CCacheMan> cacheMan) {
+    switch (type) {
+    case LayerTypeCanvas:
+        return std::make_shared<CKLayerC>(std::move(cacheMan));
+    case LayerTypeImage:
+        return std::make_shared<CKLayerI>(std::move(cacheMan));
+    case LayerTypeFill:
+        return std::make_shared<CKLayerF>(std::move(cacheMan));
+    default:
+        return {};
+    }
+}
+
+QString LeafName(const QString& path) {
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u':'), path.lastIndexOf(u'\\')});
+    return path.mid(cut + 1);
+}

@@ -1,0 +1,142 @@
+#include "model/KLayerI.h"
+
+#include <cmath>
+
+LayerPtr CKLayerI::Clone() const {
+    auto copy = FreshCopy(*this);
+    copy->positionUndetermined = false;
+    return copy;
+}
+
+bool CKLayerI::Equals(const CKLayer& other) const {
+    if (!SameClassAs(other) || !SameRectAs(other))
+        return false;
+    const auto& o = static_cast<const CKLayerI&>(other);
+    return name == o.name && imageKey == o.imageKey && naturalWidth == o.naturalWidth &&
+           naturalHeight == o.naturalHeight && scaleX == o.scaleX && scaleY == o.scaleY &&
+           interpolate == o.interpolate && opacity == o.opacity && rotation == o.rotation &&
+           flipVertical == o.flipVertical && flipHorizontal == o.flipHorizontal &&
+           negative == o.negative;
+}
+
+QString CKLayerI::GetDisplayName() const {
+    return LeafName(name);
+}
+
+QRect CKLayerI::GetBounds() const {
+    // Unturned layers report their stored integer size, which may differ from
+    // the float rectangle by rounding.
+    if (rotation == 0)
+        return CKLayer::GetBounds();
+    return CornerBounds(RotatedCorners(GetRectF(), rotation / 100));
+}
+
+KRectF CKLayerI::GetRectF() const {
+    return {float(x), float(y), naturalWidth * scaleX, naturalHeight * scaleY};
+}
+
+KRectF CKLayerI::GetPendingRectF() const {
+    return {float(pendingX), float(pendingY), naturalWidth * pendingScaleX,
+            naturalHeight * pendingScaleY};
+}
+
+// The pivot is kept in source-image pixels so that it stays on the same picture
+// point when the layer is scaled or resized.
+void CKLayerI::SetPivotAt(KPointF point) {
+    const KRectF r = GetRectF();
+    const KPointF p = RotatePoint(RectCentre(r), point, -rotation / 100);
+    hasPivot = RectHoldsPoint(r, p);
+    if (!hasPivot)
+        return;
+    layerPivotX = (p.x - r.x + 0.5f) / scaleX - 0.5f;
+    layerPivotY = (p.y - r.y + 0.5f) / scaleY - 0.5f;
+}
+
+bool CKLayerI::GetEffectiveRotation(float& angle, bool& flipV, bool& flipH) const {
+    const float magnitude = std::fabs(rotation);
+    float b = magnitude - 36000.0f * std::floor(magnitude / 36000.0f);
+    if (rotation < 0 && b != 0)
+        b = 36000.0f - b;
+    const bool folded = 17900 <= b && b <= 18100;
+    angle = folded ? b - 18000 : b;
+    flipV = flipVertical != folded;
+    flipH = flipHorizontal != folded;
+    return folded;
+}
+
+void CKLayerI::AnchorToPivot(KPointF pivot, float degrees) {
+    const KRectF r = GetRectF();
+    const KPointF local{(layerPivotX + 0.5f) * scaleX - 0.5f, (layerPivotY + 0.5f) * scaleY - 0.5f};
+    const KPointF turned = RotatePoint({(r.width - 1) / 2, (r.height - 1) / 2}, local, degrees);
+    x = int32_t(std::roundf(pivot.x - turned.x));
+    y = int32_t(std::roundf(pivot.y - turned.y));
+}
+
+void CKLayerI::SetScaleX(float s) {
+    scaleX = s;
+    width = SizeFromScale(naturalWidth * s);
+}
+
+void CKLayerI::SetScaleY(float s) {
+    scaleY = s;
+    height = SizeFromScale(naturalHeight * s);
+}
+
+void CKLayerI::SetWidthValue(int32_t w, bool keepAspect) {
+    width = std::abs(w);
+    if (naturalWidth > 0)
+        scaleX = float(width) / float(naturalWidth);
+    if (keepAspect)
+        SetScaleY(scaleX);
+}
+
+void CKLayerI::SetHeightValue(int32_t h, bool keepAspect) {
+    height = std::abs(h);
+    if (naturalHeight > 0)
+        scaleY = float(height) / float(naturalHeight);
+    if (keepAspect)
+        SetScaleX(scaleY);
+}
+
+void CKLayerI::SetScaleXValue(float s, bool keepAspect) {
+    SetScaleX(std::fabs(s));
+    if (keepAspect)
+        SetScaleY(scaleX);
+}
+
+void CKLayerI::SetScaleYValue(float s, bool keepAspect) {
+    SetScaleY(std::fabs(s));
+    if (keepAspect)
+        SetScaleX(scaleY);
+}
+
+bool CKLayerI::IsLiveEditable(bool useLowRes, int64_t pixelsRealTime) const {
+    return useLowRes || int64_t(naturalWidth) * naturalHeight <= pixelsRealTime;
+}
+
+void CKLayerI::BeginPendingGeometry() {
+    if (hasPendingGeometry)
+        return;
+    pendingX = x;
+    pendingY = y;
+    pendingWidth = width;
+    pendingHeight = height;
+    pendingScaleX = scaleX;
+    pendingScaleY = scaleY;
+    hasPendingGeometry = true;
+}
+
+void CKLayerI::CommitPendingGeometry() {
+    x = pendingX;
+    y = pendingY;
+    width = pendingWidth;
+    height = pendingHeight;
+    scaleX = pendingScaleX;
+    scaleY = pendingScaleY;
+    hasPendingGeometry = false;
+}
+
+int32_t SizeFromScale(float v) {
+    const float whole = std::floor(v);
+    return int32_t(v / 10000 > v - whole ? whole : std::ceil(v));
+}

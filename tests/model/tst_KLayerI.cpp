@@ -1,0 +1,225 @@
+#include "common/TestRegistry.h"
+#include "LayerFixtures.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using fixtures::Image;
+
+Q_DECLARE_METATYPE(KPointF)
+
+class TestKLayerI : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizeFromScale_data() {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("33.3 rounds up") << 33.3f << 34;
+        QTest::newRow("whole") << 100.0f << 100;
+        QTest::newRow("tiny overshoot rounds down") << 100.005f << 100;
+        QTest::newRow("larger overshoot rounds up") << 100.02f << 101;
+        QTest::newRow("zero") << 0.0f << 0;
+        QTest::newRow("just below whole") << 99.999f << 100;
+        QTest::newRow("large picture, float noise") << 6000.0f * 0.3f << 1800;
+    }
+    void sizeFromScale() {
+        QFETCH(float, value);
+        QFETCH(int, expected);
+        QCOMPARE(SizeFromScale(value), expected);
+    }
+
+    void effectiveRotation_data() {
+        QTest::addColumn<float>("rotation");
+        QTest::addColumn<bool>("flipV");
+        QTest::addColumn<bool>("flipH");
+        QTest::addColumn<float>("angle");
+        QTest::addColumn<bool>("effV");
+        QTest::addColumn<bool>("effH");
+        QTest::addColumn<bool>("folded");
+        QTest::newRow("none") << 0.0f << false << false << 0.0f << false << false << false;
+        QTest::newRow("half turn") << 18000.0f << false << false << 0.0f << true << true << true;
+        QTest::newRow("-180.50 degrees") << -18050.0f << false << false << -50.0f << true << true
+                                         << true;
+        QTest::newRow("lower fold edge") << 17900.0f << false << false << -100.0f << true << true
+                                         << true;
+        QTest::newRow("upper fold edge") << 18100.0f << true << false << 100.0f << false << true
+                                         << true;
+        QTest::newRow("just outside the fold") << 18101.0f << false << false << 18101.0f << false
+                                               << false << false;
+        QTest::newRow("-90 degrees") << -9000.0f << false << true << 27000.0f << false << true
+                                     << false;
+        QTest::newRow("full negative turn") << -36000.0f << true << true << 0.0f << true << true
+                                            << false;
+        QTest::newRow("two turns and a half") << 90000.0f << false << false << 0.0f << true << true
+                                              << true;
+    }
+    void effectiveRotation() {
+        QFETCH(float, rotation);
+        QFETCH(bool, flipV);
+        QFETCH(bool, flipH);
+        auto layer = Image(10, 10);
+        layer->rotation = rotation;
+        layer->flipVertical = flipV;
+        layer->flipHorizontal = flipH;
+        float angle = -1;
+        bool effV = false;
+        bool effH = false;
+        const bool folded = layer->GetEffectiveRotation(angle, effV, effH);
+        QTEST(angle, "angle");
+        QTEST(effV, "effV");
+        QTEST(effH, "effH");
+        QTEST(folded, "folded");
+    }
+
+    void typedSizesKeepScaleCoupled() {
+        auto layer = Image(100, 200);
+        layer->SetScaleXValue(0.333f, false);
+        QCOMPARE(layer->width, 34);
+        QCOMPARE(layer->height, 200); // the other axis untouched
+        layer->SetWidthValue(34, false);
+        QCOMPARE(layer->scaleX, 0.34f);
+
+        layer->SetWidthValue(-50, true); // the absolute value of what was typed
+        QCOMPARE(layer->width, 50);
+        QCOMPARE(layer->scaleX, 0.5f);
+        QCOMPARE(layer->scaleY, 0.5f);
+        QCOMPARE(layer->height, 100);
+
+        layer->SetHeightValue(300, true);
+        QCOMPARE(layer->scaleY, 1.5f);
+        QCOMPARE(layer->scaleX, 1.5f);
+        QCOMPARE(layer->width, 150);
+
+        layer->SetScaleYValue(-0.25f, false);
+        QCOMPARE(layer->scaleY, 0.25f);
+        QCOMPARE(layer->height, 50);
+        QCOMPARE(layer->width, 150);
+    }
+
+    void boundsOfUnturnedLayerKeepStoredSize() {
+        auto layer = Image(201, 10);
+        layer->scaleX = 0.5f;
+        layer->width = 101;
+        QCOMPARE(layer->GetRectF().width, 100.5f);
+        QCOMPARE(layer->GetBounds(), QRect(0, 0, 101, 10));
+    }
+
+    void boundsOfTurnedLayer() {
+        auto layer = Image(100, 50);
+        layer->rotation = 9000;
+        QCOMPARE(layer->GetBounds(), QRect(25, -25, 50, 100));
+        layer->rotation = -27000; // the same turn
+        QCOMPARE(layer->GetBounds(), QRect(25, -25, 50, 100));
+    }
+
+    void pendingGeometry() {
+        auto layer = Image(100, 100, 5, 6, 0.5f);
+        layer->BeginPendingGeometry();
+        QVERIFY(layer->HasPendingGeometry());
+        QCOMPARE(layer->GetPendingRectF(), layer->GetRectF());
+
+        layer->pendingX = 20;
+        layer->pendingScaleX = 2;
+        layer->pendingWidth = 200;
+        layer->BeginPendingGeometry(); // already pending: must not reset the drag
+        QCOMPARE(layer->pendingX, 20);
+        QCOMPARE(layer->GetRectF(), (KRectF{5, 6, 50, 50})); // committed geometry still drawn
+        QCOMPARE(layer->GetPendingRectF(), (KRectF{20, 6, 200, 50}));
+
+        layer->CommitPendingGeometry();
+        QVERIFY(!layer->HasPendingGeometry());
+        QCOMPARE(layer->x, 20);
+        QCOMPARE(layer->width, 200);
+        QCOMPARE(layer->GetRectF(), (KRectF{20, 6, 200, 50}));
+    }
+
+    void liveEditable_data() {
+        QTest::addColumn<bool>("useLowRes");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("at the limit") << false << qint64(100 * 80) << true;
+        QTest::newRow("over the limit") << false << qint64(100 * 80 - 1) << false;
+        QTest::newRow("reduced copies stand in") << true << qint64(0) << true;
+    }
+    void liveEditable() {
+        QFETCH(bool, useLowRes);
+        QFETCH(qint64, limit);
+        QTEST(Image(100, 80)->IsLiveEditable(useLowRes, limit), "live");
+    }
+
+    void liveEditableDoesNotOverflowForHugePictures() {
+        QVERIFY(!Image(70000, 70000)->IsLiveEditable(false, 2'000'000'000));
+    }
+
+    // The pivot is stored in source pixels: ((p - x + 0.5) / scale - 0.5).
+    void pivotAt_data() {
+        QTest::addColumn<float>("rotation");
+        QTest::addColumn<KPointF>("point");
+        QTest::addColumn<bool>("hasPivot");
+        QTest::addColumn<KPointF>("pivot");
+        QTest::newRow("centre pixel, scale 2") << 0.0f << KPointF{29.5f, 19.5f} << true
+                                               << KPointF{9.5f, 4.5f};
+        QTest::newRow("top-left pixel") << 0.0f << KPointF{10, 10} << true
+                                        << KPointF{-0.25f, -0.25f};
+        QTest::newRow("outside") << 0.0f << KPointF{50, 10} << false << KPointF{};
+        // Turned a quarter: the point above the unturned rectangle is inside and
+        // maps back onto the picture's left edge column.
+        QTest::newRow("turned, inside") << 9000.0f << KPointF{29.5f, 0} << true
+                                        << KPointF{-0.25f, 4.5f};
+        QTest::newRow("turned, outside") << 9000.0f << KPointF{12, 12} << false << KPointF{};
+    }
+    void pivotAt() {
+        QFETCH(float, rotation);
+        QFETCH(KPointF, point);
+        QFETCH(bool, hasPivot);
+        QFETCH(KPointF, pivot);
+        auto layer = Image(20, 10, 10, 10, 2); // covers 10..50 x 10..30
+        layer->rotation = rotation;
+        layer->hasPivot = true; // a stale pivot must be cleared when the point misses
+        layer->SetPivotAt(point);
+        QCOMPARE(layer->HasPivot(), hasPivot);
+        if (hasPivot) {
+            QVERIFY(qAbs(layer->layerPivotX - pivot.x) < 1e-4f);
+            QVERIFY(qAbs(layer->layerPivotY - pivot.y) < 1e-4f);
+        }
+        layer->ClearPivot();
+        QVERIFY(!layer->HasPivot());
+    }
+
+    // After a turn about its own pivot, the pivot's picture point is back on the
+    // canvas point it was set at.
+    void anchorToPivotKeepsPivotPointInPlace_data() {
+        QTest::addColumn<float>("degrees");
+        QTest::addColumn<float>("newScale");
+        QTest::newRow("quarter turn") << 90.0f << 1.0f;
+        QTest::newRow("odd turn") << 33.0f << 1.0f;
+        QTest::newRow("negative turn") << -140.0f << 1.0f;
+        QTest::newRow("resized, unturned") << 0.0f << 2.5f;
+        QTest::newRow("resized and turned") << 215.0f << 0.4f;
+    }
+    void anchorToPivotKeepsPivotPointInPlace() {
+        QFETCH(float, degrees);
+        QFETCH(float, newScale);
+        auto layer = Image(80, 60, 100, 50);
+        const KPointF canvasPivot{130, 70};
+        layer->SetPivotAt(canvasPivot);
+        QVERIFY(layer->HasPivot());
+
+        layer->SetScaleXValue(newScale, true);
+        layer->rotation = degrees * 100;
+        layer->AnchorToPivot(canvasPivot, degrees);
+
+        // Where does the pivot's picture point land now?
+        const KRectF r = layer->GetRectF();
+        const KPointF local{r.x + (layer->layerPivotX + 0.5f) * layer->scaleX - 0.5f,
+                            r.y + (layer->layerPivotY + 0.5f) * layer->scaleY - 0.5f};
+        const KPointF landed = RotatePoint(RectCentre(r), local, degrees);
+        QVERIFY2(std::fabs(landed.x - canvasPivot.x) <= 0.5f, qPrintable(QString::number(landed.x)));
+        QVERIFY2(std::fabs(landed.y - canvasPivot.y) <= 0.5f, qPrintable(QString::number(landed.y)));
+    }
+};
+
+VITRELLE_TEST(TestKLayerI);
+#include "tst_KLayerI.moc"
