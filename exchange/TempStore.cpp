@@ -1,0 +1,191 @@
+#include "exchange/TempStore.h"
+
+#include "exchange/UserTempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString rootName = QStringLiteral("{CA0FD978-D98D-468B-8684-B8541258A4F1}");
+const QString lockName = QStringLiteral("check.dat");
+constexpr int lastFileNumber = 99999;
+constexpr int maxComputerNameLength = 14;
+
+// Opens (or creates) a lock file and takes its exclusive lock without waiting.
+// flock locks belong to the open file, so even a second store of this same
+// process is refused while the first one lives. -1 when the lock is held.
+int LockFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes a store folder whose lock this process holds: its own files, the
+// lock file, the lock, then the folder, which stays if anything else is in it.
+// Failures are harmless and ignored.
+void CleanFolder(const QString& folder, int lockFd) {
+    QDir dir(folder);
+    const auto entries = dir.entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : entries) {
+        if (CTempStore::IsStoreFileName(name))
+            dir.remove(name);
+    }
+    // The lock file goes while still locked, so no other instance can take the
+    // folder for a stale one in between.
+    dir.remove(lockName);
+    ::close(lockFd);
+    QDir().rmdir(folder);
+}
+
+QString NewFolderName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) {
+        local = std::tm{};
+        local.tm_year = -1900;
+        local.tm_mon = -1;
+        local.tm_mday = local.tm_hour = local.tm_min = local.tm_sec = -1;
+    }
+    const quint32 random = QRandomGenerator::system()->generate();
+    return QString::asprintf("F%04d%02d%02d%02d%02d%02d%08x", local.tm_year + 1900,
+                             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                             local.tm_sec, random);
+}
+
+} // namespace
+
+CTempStore::~CTempStore() {
+    DestroyStore();
+}
+
+bool CTempStore::CreateStore() {
+    if (ready)
+        return true;
+    const auto root = RootFolder();
+    if (!root)
+        return false;
+    const QString path = JoinPath(*root, NewFolderName());
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return false;
+    const int fd = LockFile(JoinPath(path, lockName));
+    if (fd < 0) {
+        QDir().rmdir(path);
+        return false;
+    }
+    folder = path;
+    lockFd = fd;
+    anchor = std::make_shared<CTempAnchor>(CTempAnchor{int32_t(::getpid()), ComputerName(), path});
+    ready = true;
+    return true;
+}
+
+std::optional<QString> CTempStore::NewFileName() const {
+    if (!ready)
+        return std::nullopt;
+    int highest = -1;
+    const auto entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : entries) {
+        if (IsStoreFileName(name))
+            highest = std::max(highest, QStringView(name).mid(3, 5).toInt());
+    }
+    // A sixth digit would make a name that no longer counts as the store's own.
+    if (highest >= lastFileNumber)
+        return std::nullopt;
+    return QString::asprintf("TMP%05d", highest + 1);
+}
+
+std::optional<QString> CTempStore::FullPath(const QString& name) const {
+    if (!ready || name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
+        return std::nullopt;
+    return JoinPath(folder, name);
+}
+
+std::optional<QString> CTempStore::FindFile(const QString& name) const {
+    const auto path = FullPath(name);
+    if (!path || QFileInfo::exists(*path))
+        return path;
+    const auto entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return JoinPath(folder, entry);
+    }
+    return std::nullopt;
+}
+
+void CTempStore::DestroyStore() {
+    if (!ready)
+        return;
+    CleanFolder(folder, lockFd);
+    lockFd = -1;
+    ready = false;
+    folder.clear();
+    anchor.reset();
+}
+
+void CTempStore::CleanStaleStores() {
+    const auto root = RootFolder();
+    if (!root)
+        return;
+    QDir rootDir(*root);
+    const auto entries =
+        rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : entries) {
+        if (!IsStoreFolderName(name))
+            continue;
+        const QString path = JoinPath(*root, name);
+        const int fd = LockFile(JoinPath(path, lockName));
+        if (fd >= 0)
+            CleanFolder(path, fd);
+    }
+    QDir().rmdir(*root);
+}
+
+std::optional<QString> CTempStore::RootFolder() {
+    const auto base = UserTempFolder();
+    if (!base)
+        return std::nullopt;
+    const QString root = JoinPath(*base, rootName);
+    ::mkdir(QFile::encodeName(root).constData(), 0700);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(root).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return root;
+}
+
+bool CTempStore::IsStoreFileName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^TMP[0-9]{5}(\\.|\\z)"));
+    return pattern.match(name).hasMatch();
+}
+
+bool CTempStore::IsStoreFolderName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^F[0-9]{14}[0-9A-Fa-f]{8}\\z"));
+    return pattern.match(name).hasMatch();
+}
+
+QString CTempStore::ComputerName() {
+    return IdentityComputerName(QSysInfo::machineHostName());
+}
+
+// The name is read into a buffer of 15 characters, so a longer one comes back
+// empty rather than cut short.
+QString CTempStore::IdentityComputerName(const QString& systemName) {
+    return systemName.size() > maxComputerNameLength ? QString() : systemName;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The program's temporary files live in a folder only this user can reach:
+// <system temp>/vitrelle-<uid>, mode 0700, owned by the user and not a symbolic
+// link. The system temporary folder is shared between users, so a folder of a
+// fixed name there is never trusted as found. Returns nothing when the folder
+// cannot be made safe (for example when another user owns that name).
+std::optional<QString> UserTempFolder();
+
+// Joins two path parts with exactly one "/" between them; an empty first part
+// gives the second part.
+QString JoinPath(const QString& first, const QString& second);

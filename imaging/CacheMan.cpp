@@ -1,0 +1,119 @@
+#include "imaging/CacheMan.h"
+
+#include "imaging/FastPng.h"
+#include "imaging/ImageCodec.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 bytesPerMegabyte = 1024 * 1024;
+
+bool IsPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+}
+
+// Store files are never overwritten: a name given out twice fails the write.
+bool WriteNewFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CCacheMan::CCacheMan(qint64 budgetBytes) : budget(budgetBytes) {
+    store.CreateStore();
+}
+
+qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
+    return std::max<qint64>(megabytes, 0) * bytesPerMegabyte;
+}
+
+BitmapPtr CCacheMan::GetImage(const QString& key) {
+    const auto found = std::find_if(items.rbegin(), items.rend(), [&](const auto& item) {
+        return item->key.compare(key, Qt::CaseInsensitive) == 0;
+    });
+    if (found != items.rend()) {
+        auto item = *found;
+        items.erase(std::next(found).base());
+        items.push_back(item);
+        return item->holder;
+    }
+    // Stored files are upright already: no orientation step.
+    const auto path = store.FindFile(key);
+    const auto bytes = path ? ReadImageFileBytes(*path) : std::nullopt;
+    if (!bytes)
+        return nullptr;
+    auto holder = std::make_shared<CBitmapHolder>();
+    if (!holder->CopyFrom(DecodeImageData(*bytes).image))
+        return nullptr;
+    Keep(holder, key);
+    return holder;
+}
+
+BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
+    outKey.clear();
+    if (!holder || !holder->HasBitmap())
+        return nullptr;
+    return StoreAndKeep(holder, EncodeFastPng(holder->Bitmap()), outKey);
+}
+
+BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
+    outKey.clear();
+    const auto bytes = ReadImageFileBytes(path);
+    if (!bytes)
+        return nullptr;
+    DecodedImage decoded = DecodeImageData(*bytes);
+    // An upright PNG decodes to exactly these pixels again, so its own bytes
+    // serve as the store file and nothing needs encoding.
+    const bool keepBytes = IsPng(*bytes) && !NeedsOrientationStep(decoded);
+    ApplyExifOrientation(decoded);
+    auto holder = std::make_shared<CBitmapHolder>();
+    if (!holder->CopyFrom(std::move(decoded.image)))
+        return nullptr;
+    return StoreAndKeep(holder, keepBytes ? *bytes : EncodeFastPng(holder->Bitmap()), outKey);
+}
+
+BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey) {
+    const auto name = store.NewFileName();
+    if (!name)
+        return nullptr;
+    outKey = *name;
+    const auto path = store.FullPath(*name);
+    if (png.isEmpty() || !path || !WriteNewFile(*path, png))
+        return nullptr;
+    Keep(holder, *name);
+    return holder;
+}
+
+void CCacheMan::Keep(const BitmapPtr& holder, const QString& key) {
+    const qint64 size = holder->PixelCount() * 4;
+    items.push_back(std::make_shared<CCacheItem>(CCacheItem{holder, key, size}));
+    TrimToBudget();
+}
+
+void CCacheMan::TrimToBudget() {
+    qint64 sum = 0;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        sum += (*it)->size;
+        if (sum >= budget) {
+            items.erase(items.begin(), it.base());
+            return;
+        }
+    }
+}
+
+QStringList CCacheMan::CachedKeys() const {
+    QStringList keys;
+    for (const auto& item : items)
+        keys.append(item->key);
+    return keys;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "exchange/TempStore.h"
+#include "imaging/BitmapHolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One decoded picture kept in memory under its key. size counts 4 bytes a
+// pixel, whatever the source format.
+struct CCacheItem {
+    BitmapPtr holder;
+    QString key;
+    qint64 size = 0;
+};
+
+// Every picture of a document lives as a PNG file in the document's temporary
+// store, named by its key; the manager keeps the most recently used pictures
+// decoded, while their sizes add up to less than the budget. Keys compare
+// without regard to case. Holders the manager drops stay alive for as long as
+// anyone else holds them.
+class CCacheMan {
+public:
+    // Makes the manager with a new store. A store that cannot be made leaves a
+    // manager whose adds fail and whose keys find nothing.
+    explicit CCacheMan(qint64 budgetBytes);
+    CCacheMan(const CCacheMan&) = delete;
+    CCacheMan& operator=(const CCacheMan&) = delete;
+
+    // The budget for the setting "ImageCacheSizeInMB", in 64 bits so that 4096
+    // and more work; negative settings give an empty budget.
+    static qint64 BudgetFromMegabytes(qint64 megabytes);
+
+    // The decoded picture of a key: from memory, else decoded again from the
+    // store file. Nothing when the file is missing or does not decode.
+    BitmapPtr GetImage(const QString& key);
+
+    // Writes a decoded picture to the store under a new key, which outKey is set
+    // to, and keeps it. Nothing when it cannot be written.
+    BitmapPtr AddImage(const BitmapPtr& holder, QString& outKey);
+
+    // Decodes a picture file, turns it upright by its orientation tag and adds it
+    // like AddImage. A PNG that needs no turning is stored as its own bytes.
+    // Nothing when the file cannot be read, decoded or written.
+    BitmapPtr AddImageFile(const QString& path, QString& outKey);
+
+    // Drops the least recently used pictures from the first one at which the
+    // sizes, summed from the most recent, reach the budget.
+    void TrimToBudget();
+
+    CTempStore& GetStore() { return store; }
+    const CTempStore& GetStore() const { return store; }
+    qint64 Budget() const { return budget; }
+    // Keys of the pictures held in memory, least recently used first.
+    QStringList CachedKeys() const;
+
+private:
+    BitmapPtr StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey);
+    void Keep(const BitmapPtr& holder, const QString& key);
+
+    CTempStore store;
+    qint64 budget;
+    std::vector<std::shared_ptr<CCacheItem>> items;
+};
+
+using CacheManPtr = std::shared_ptr<CCacheMan>;

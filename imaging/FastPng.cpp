@@ -1,0 +1,127 @@
+#include "imaging/FastPng.h"
+
+#include <QtEndian>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr quint8 colourTypeRgb = 2;
+constexpr quint8 colourTypeRgba = 6;
+constexpr quint8 filterUp = 2;
+constexpr int compressionLevel = 1;
+constexpr qsizetype maxChunkData = 1 << 20;
+
+bool IsOpaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](quint32 p) { return p >= 0xFF000000u; }))
+            return false;
+    }
+    return true;
+}
+
+// One row in PNG channel order (R, G, B[, A]) from B, G, R, A.
+void PackRow(const uchar* from, int width, int channels, uchar* to) {
+    for (int x = 0; x < width; ++x, from += 4, to += channels) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        if (channels == 4)
+            to[3] = from[3];
+    }
+}
+
+// Filters rows [first, last) with "Up": each byte minus the byte above it in
+// the unfiltered picture. rows holds the filter byte and the data of every row.
+void FilterRows(const QImage& image, int channels, int first, int last, uchar* rows) {
+    const qsizetype rowBytes = qsizetype(image.width()) * channels;
+    std::unique_ptr<uchar[]> above(new uchar[rowBytes]());
+    std::unique_ptr<uchar[]> current(new uchar[rowBytes]);
+    if (first > 0)
+        PackRow(image.constScanLine(first - 1), image.width(), channels, above.get());
+    for (int y = first; y < last; ++y) {
+        PackRow(image.constScanLine(y), image.width(), channels, current.get());
+        uchar* out = rows + qsizetype(y) * (rowBytes + 1);
+        out[0] = filterUp;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            out[1 + i] = uchar(current[i] - above[i]);
+        std::swap(above, current);
+    }
+}
+
+void AppendChunk(QByteArray& png, const char* type, const char* data, qsizetype size) {
+    const qsizetype start = png.size();
+    const quint32 length = qToBigEndian(quint32(size));
+    png.append(reinterpret_cast<const char*>(&length), 4);
+    png.append(type, 4);
+    if (size > 0)
+        png.append(data, size);
+    const quint32 crc = libdeflate_crc32(0, png.constData() + start + 4, size_t(size) + 4);
+    const quint32 crcBig = qToBigEndian(crc);
+    png.append(reinterpret_cast<const char*>(&crcBig), 4);
+}
+
+QByteArray Header(int width, int height, quint8 colourType) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(width), ihdr.data());
+    qToBigEndian(quint32(height), ihdr.data() + 4);
+    ihdr[8] = 8; // bits per channel
+    ihdr[9] = char(colourType);
+    return ihdr; // compression, filter method and interlace stay 0
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+} // namespace
+
+QByteArray EncodeFastPng(const QImage& source) {
+    if (source.isNull())
+        return {};
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    const bool opaque = IsOpaque(image);
+    const int channels = opaque ? 3 : 4;
+    const size_t rowBytes = size_t(image.width()) * channels + 1;
+    const size_t rawSize = rowBytes * size_t(image.height());
+    std::unique_ptr<uchar[]> rows(new (std::nothrow) uchar[rawSize]);
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(compressionLevel));
+    if (!rows || !compressor)
+        return {};
+
+    const int middle = image.height() / 2;
+    std::thread lowerHalf(FilterRows, std::cref(image), channels, middle, image.height(),
+                          rows.get());
+    FilterRows(image, channels, 0, middle, rows.get());
+    lowerHalf.join();
+
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+    std::unique_ptr<uchar[]> packed(new (std::nothrow) uchar[bound]);
+    if (!packed)
+        return {};
+    const size_t packedSize =
+        libdeflate_zlib_compress(compressor.get(), rows.get(), rawSize, packed.get(), bound);
+    rows.reset();
+    if (packedSize == 0)
+        return {};
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(qsizetype(packedSize) + packedSize / maxChunkData * 12 + 64);
+    const QByteArray ihdr =
+        Header(image.width(), image.height(), opaque ? colourTypeRgb : colourTypeRgba);
+    AppendChunk(png, "IHDR", ihdr.constData(), ihdr.size());
+    for (size_t at = 0; at < packedSize; at += maxChunkData) {
+        const qsizetype size = qsizetype(std::min<size_t>(maxChunkData, packedSize - at));
+        AppendChunk(png, "IDAT", reinterpret_cast<const char*>(packed.get() + at), size);
+    }
+    AppendChunk(png, "IEND", nullptr, 0);
+    return png;
+}

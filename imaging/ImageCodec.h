@@ -1,0 +1,59 @@
+#pragma once
+
+#include "imaging/BitmapHolder.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QStringList>
+
+#include <optional>
+
+// Extensions of the files that count as pictures, without the dot, compared
+// without regard to case; the file dialog lists them in this order.
+inline const QStringList imageFileExtensions = {
+    QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+    QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("exif"),
+};
+bool HasImageFileExtension(const QString& path);
+
+// Decoders may allocate up to this much for one picture: a 100-megapixel photo
+// fits, a forged header claiming gigapixels is refused before any allocation.
+constexpr qint64 decoderMemoryLimit = qint64(1024) * 1024 * 1024;
+bool IsDecodableSize(QSize size);
+
+// A picture as a decoder delivered it, with the orientation its file records.
+struct DecodedImage {
+    QImage image;
+    std::optional<quint16> orientation;
+};
+
+// Reads a picture file into memory; nothing when it cannot be read or is larger
+// than any picture the decoders accept.
+std::optional<QByteArray> ReadImageFileBytes(const QString& path);
+
+// Decodes picture bytes, recognising the format from the content; the image is
+// null when the bytes do not decode or the picture is too large.
+DecodedImage DecodeImageData(const QByteArray& bytes);
+
+// Turns and mirrors the image in place as its orientation tag asks (values 2 to
+// 8); other values and a missing tag leave it as it is.
+void ApplyExifOrientation(DecodedImage& decoded);
+// Whether that step changes anything for the decoded picture.
+bool NeedsOrientationStep(const DecodedImage& decoded);
+
+// Decodes a picture file, turns it upright and copies it into a new holder;
+// nothing when the file cannot be read or decoded.
+BitmapPtr DecodeImageFile(const QString& path);
+
+// The encoder name for a MIME type such as "image/png"; nothing when no encoder
+// writes it.
+std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType);
+
+// "jpeg" for paths ending in ".jpg" or ".jpeg", "bmp" for ".bmp" (any case),
+// "png" for anything else, a path without extension included.
+QByteArray ImageTypeForPath(const QString& path);
+
+// Encodes with the encoder's default settings into the file, replacing a file
+// at the path only once the new one is complete.
+bool SaveImageToFile(const QImage& image, const QString& path);

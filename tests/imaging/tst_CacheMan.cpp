@@ -1,0 +1,225 @@
+#include "Fixtures.h"
+#include "common/TestRegistry.h"
+
+#include "imaging/CacheMan.h"
+#include "imaging/ImageCodec.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A picture of exactly size bytes in the manager's counting (4 a pixel).
+BitmapPtr Picture(int pixels, QRgb colour = qRgb(1, 2, 3)) {
+    QImage image(pixels, 1, QImage::Format_ARGB32);
+    image.fill(colour);
+    auto holder = std::make_shared<CBitmapHolder>();
+    holder->CopyFrom(image);
+    return holder;
+}
+
+} // namespace
+
+// Keys, the store files behind them, and the budget of decoded pictures.
+class TestCacheMan : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> temp;
+    QByteArray savedTmpDir;
+
+    QString Path(const QString& name) const { return temp->filePath(name); }
+
+private Q_SLOTS:
+    // Stores go to a temporary folder of the test's own.
+    void init() {
+        temp = std::make_unique<QTemporaryDir>();
+        savedTmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp->path()));
+    }
+    void cleanup() {
+        qputenv("TMPDIR", savedTmpDir);
+        temp.reset();
+    }
+
+    void budgetFromSetting_data() {
+        QTest::addColumn<qint64>("megabytes");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("default 512") << qint64(512) << qint64(536870912);
+        QTest::newRow("4095") << qint64(4095) << qint64(4293918720);
+        QTest::newRow("4096") << qint64(4096) << qint64(4294967296);
+        QTest::newRow("10000") << qint64(10000) << qint64(10485760000);
+        QTest::newRow("negative") << qint64(-5) << qint64(0);
+    }
+    void budgetFromSetting() {
+        QFETCH(qint64, megabytes);
+        QFETCH(qint64, bytes);
+        QCOMPARE(CCacheMan::BudgetFromMegabytes(megabytes), bytes);
+    }
+
+    // Budgets scaled down: 512 "MiB" as 512 bytes, pictures of 100 bytes.
+    void trimsToBudget_data() {
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("sixth of 100 in 512 drops the oldest") << qint64(512) << 25 << 6 << 5;
+        QTest::newRow("five of 100 in 512 all stay") << qint64(512) << 25 << 5 << 5;
+        QTest::newRow("reaching the budget exactly drops") << qint64(500) << 25 << 5 << 4;
+        QTest::newRow("larger than the budget goes at once") << qint64(512) << 200 << 3 << 0;
+        QTest::newRow("4096 MiB budget keeps all")
+            << CCacheMan::BudgetFromMegabytes(4096) << 25 << 8 << 8;
+    }
+    void trimsToBudget() {
+        QFETCH(qint64, budget);
+        QFETCH(int, pixels);
+        QFETCH(int, added);
+        QFETCH(int, kept);
+        CCacheMan cache(budget);
+        QStringList keys;
+        for (int i = 0; i < added; ++i) {
+            QString key;
+            QVERIFY(cache.AddImage(Picture(pixels), key));
+            keys.append(key);
+        }
+        QCOMPARE(cache.CachedKeys(), keys.mid(added - kept));
+    }
+
+    void keysAreFreshStoreNames() {
+        CCacheMan cache(1 << 20);
+        const QString source = Path("named.png");
+        QVERIFY(fixtures::WriteFile(source, fixtures::Encode(fixtures::Quadrants(), "png")));
+        QString first, second;
+        const BitmapPtr holder = cache.AddImageFile(source, first);
+        QVERIFY(holder);
+        QCOMPARE(first, QString("TMP00000"));
+        QCOMPARE(cache.AddImage(holder, second), holder);
+        QCOMPARE(second, QString("TMP00001"));
+        QVERIFY(QFile::exists(*cache.GetStore().FullPath(second)));
+    }
+
+    // An evicted picture decodes again from its store file, pixel for pixel.
+    void decodesEvictedPictures_data() {
+        QTest::addColumn<QImage>("image");
+        QImage translucent = fixtures::Quadrants();
+        translucent.setPixel(3, 3, qRgba(10, 20, 30, 0));
+        translucent.setPixel(4, 3, qRgba(200, 20, 30, 77));
+        QTest::newRow("opaque") << fixtures::Quadrants();
+        QTest::newRow("translucent") << translucent;
+    }
+    void decodesEvictedPictures() {
+        QFETCH(QImage, image);
+        CCacheMan cache(1); // every picture leaves the list at once
+        auto holder = std::make_shared<CBitmapHolder>();
+        QVERIFY(holder->CopyFrom(image));
+        QString key;
+        QCOMPARE(cache.AddImage(holder, key), holder); // the caller still gets it
+        QVERIFY(cache.CachedKeys().isEmpty());
+        const std::weak_ptr<CBitmapHolder> weak = holder;
+        holder.reset();
+        QVERIFY(weak.expired()); // the list held it no longer
+        const BitmapPtr again = cache.GetImage(key);
+        QVERIFY(again);
+        QCOMPARE(again->Bitmap(), image);
+    }
+
+    void keysIgnoreCase() {
+        CCacheMan cache(1 << 20);
+        QString a, b;
+        const BitmapPtr first = cache.AddImage(Picture(4), a);
+        QVERIFY(cache.AddImage(Picture(4), b));
+        QCOMPARE(cache.CachedKeys(), (QStringList{a, b}));
+        QCOMPARE(cache.GetImage(a.toLower()), first);
+        QCOMPARE(cache.CachedKeys(), (QStringList{b, a})); // now the most recent
+    }
+
+    void evictedKeysIgnoreCase() {
+        CCacheMan cache(1);
+        QString key;
+        QVERIFY(cache.AddImage(Picture(4, qRgb(9, 8, 7)), key));
+        const BitmapPtr again = cache.GetImage(key.toLower());
+        QVERIFY(again);
+        QCOMPARE(again->Bitmap().pixel(3, 0), qRgb(9, 8, 7));
+    }
+
+    void unknownKeysFindNothing_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("never added") << "TMP00042";
+        QTest::newRow("empty") << "";
+        QTest::newRow("outside the store") << "../named.png";
+    }
+    void unknownKeysFindNothing() {
+        QFETCH(QString, key);
+        QVERIFY(
+            fixtures::WriteFile(Path("named.png"), fixtures::Encode(fixtures::Quadrants(), "png")));
+        CCacheMan cache(1 << 20);
+        QVERIFY(!cache.GetImage(key));
+        QVERIFY(cache.CachedKeys().isEmpty());
+    }
+
+    // A PNG that needs no turning is stored as its own bytes; anything else
+    // is encoded upright.
+    void storesFilesUpright() {
+        CCacheMan cache(1);
+        const QString png = Path("a.png");
+        QVERIFY(fixtures::WriteFile(png, fixtures::Encode(fixtures::Quadrants(), "png")));
+        QString pngKey;
+        QVERIFY(cache.AddImageFile(png, pngKey));
+        QCOMPARE(fixtures::ReadFile(*cache.GetStore().FullPath(pngKey)), fixtures::ReadFile(png));
+
+        const QString jpeg = Path("b.jpg");
+        QVERIFY(fixtures::WriteFile(
+            jpeg, fixtures::JpegWithExif(fixtures::Quadrants(), fixtures::ExifTiff(6))));
+        QString jpegKey;
+        const BitmapPtr turned = cache.AddImageFile(jpeg, jpegKey);
+        QVERIFY(turned);
+        QCOMPARE(turned->Bitmap().size(), QSize(32, 64));
+        const QByteArray stored = fixtures::ReadFile(*cache.GetStore().FullPath(jpegKey));
+        QVERIFY(stored.startsWith("\x89PNG"));
+        const BitmapPtr again = cache.GetImage(jpegKey);
+        QVERIFY(again);
+        QCOMPARE(again->Bitmap(), turned->Bitmap());
+    }
+
+    void failedAddsLeaveNoItem() {
+        CCacheMan cache(1 << 20);
+        QString key = "stale";
+        QVERIFY(!cache.AddImageFile(Path("missing.png"), key));
+        QVERIFY(key.isEmpty());
+        QVERIFY(fixtures::WriteFile(Path("bad.png"), "garbage"));
+        QVERIFY(!cache.AddImageFile(Path("bad.png"), key));
+        QVERIFY(!cache.AddImage(std::make_shared<CBitmapHolder>(), key));
+        QVERIFY(!cache.AddImage(nullptr, key));
+        QVERIFY(cache.CachedKeys().isEmpty());
+        QCOMPARE(*cache.GetStore().NewFileName(), QString("TMP00000"));
+    }
+
+    // Without a store nothing can be named or found.
+    void withoutStore() {
+        // A temporary folder that is a file leaves no place for the store.
+        QVERIFY(fixtures::WriteFile(Path("file"), "x"));
+        qputenv("TMPDIR", QFile::encodeName(Path("file")));
+        CCacheMan cache(1 << 20);
+        QVERIFY(!cache.GetStore().IsReady());
+        QString key;
+        QVERIFY(!cache.AddImage(Picture(4), key));
+        QVERIFY(key.isEmpty());
+        QVERIFY(!cache.GetImage("TMP00000"));
+    }
+
+    void removesStoreWithManager() {
+        QString folder;
+        {
+            CCacheMan cache(1 << 20);
+            QString key;
+            QVERIFY(cache.AddImage(Picture(4), key));
+            folder = cache.GetStore().GetIdentity()->folder;
+            QVERIFY(QFileInfo(folder).isDir());
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+};
+
+VITRELLE_TEST(TestCacheMan);
+#include "tst_CacheMan.moc"

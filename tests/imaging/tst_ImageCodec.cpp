@@ -1,0 +1,300 @@
+#include "Fixtures.h"
+#include "common/TestRegistry.h"
+
+#include "imaging/ImageCodec.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Colours survive JPEG within this distance per channel.
+bool Near(QRgb a, QRgb b, int tolerance = 40) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QByteArray FormatForExtension(const QString& extension) {
+    if (extension == u"png" || extension == u"bmp")
+        return extension.toLatin1();
+    if (extension == u"jpg" || extension == u"jpeg" || extension == u"exif")
+        return "jpeg";
+    if (extension == u"tif" || extension == u"tiff")
+        return "tiff";
+    return {};
+}
+
+} // namespace
+
+// Decoding files, turning them upright, and choosing encoders by path.
+class TestImageCodec : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void recognisesExtensions_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isImage");
+        QTest::newRow("png") << "/a/b.png" << true;
+        QTest::newRow("capitals") << "C.JPG" << true;
+        QTest::newRow("mixed tiff") << "d.TiFf" << true;
+        QTest::newRow("exif") << "e.exif" << true;
+        QTest::newRow("webp") << "f.webp" << false;
+        QTest::newRow("no extension") << "TMP00001" << false;
+        QTest::newRow("extension of folder") << "/g.png/h" << false;
+        QTest::newRow("bare dot") << "i." << false;
+    }
+    void recognisesExtensions() {
+        QFETCH(QString, path);
+        QFETCH(bool, isImage);
+        QCOMPARE(HasImageFileExtension(path), isImage);
+    }
+
+    // Every extension the program offers as a picture must decode.
+    void decodesEveryListedExtension_data() {
+        QTest::addColumn<QString>("extension");
+        for (const QString& extension : imageFileExtensions)
+            QTest::newRow(qPrintable(extension)) << extension;
+    }
+    void decodesEveryListedExtension() {
+        QFETCH(QString, extension);
+        const QImage image = fixtures::Quadrants();
+        QByteArray bytes;
+        if (extension == u"gif") {
+            bytes = fixtures::Gif(2, 2, {qRgb(255, 0, 0), qRgb(0, 255, 0), 0, 0}, {0, 1, 1, 0}, 3);
+        } else {
+            const QByteArray format = FormatForExtension(extension);
+            QVERIFY2(!format.isEmpty(), "an extension without a fixture format");
+            bytes = fixtures::Encode(image, format.constData());
+        }
+        QVERIFY(!bytes.isEmpty());
+        const QString path = Path("picture." + extension);
+        QVERIFY(fixtures::WriteFile(path, bytes));
+        const BitmapPtr holder = DecodeImageFile(path);
+        QVERIFY(holder);
+        QVERIFY(Near(holder->Bitmap().pixel(0, 0), qRgb(255, 0, 0)));
+    }
+
+    void refusesWhatDoesNotDecode_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a picture at all");
+        QTest::newRow("cut png") << fixtures::Encode(fixtures::Quadrants(), "png").left(20);
+    }
+    void refusesWhatDoesNotDecode() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(fixtures::WriteFile(Path("bad.png"), bytes));
+        QVERIFY(!DecodeImageFile(Path("bad.png")));
+        QVERIFY(!DecodeImageFile(Path("missing.png")));
+    }
+
+    // Headers that claim billions of pixels are refused without allocating them.
+    void refusesForgedGiantHeaders_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("png") << fixtures::PngFromRows(100000, 100000, 2, QByteArray(64, 'x'));
+        QTest::newRow("gif") << fixtures::Gif(65535, 65535, {0, 0, 0, 0}, {0, 0}, 0);
+        QTest::newRow("bmp") << BmpHeader(1000000, 1000000);
+        QByteArray jpeg = fixtures::Encode(fixtures::Quadrants(16, 16), "jpeg");
+        const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+        QVERIFY(frame > 0);
+        jpeg[frame + 5] = char(0xFF); // height 65535 x width 65535
+        jpeg[frame + 6] = char(0xFF);
+        jpeg[frame + 7] = char(0xFF);
+        jpeg[frame + 8] = char(0xFF);
+        QTest::newRow("jpeg") << jpeg;
+        QByteArray tiff = fixtures::Encode(fixtures::Quadrants(16, 16), "tiff");
+        QTest::newRow("tiff") << ForgeTiffSize(tiff, 200000, 200000);
+    }
+    void refusesForgedGiantHeaders() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(DecodeImageData(bytes).image.isNull());
+    }
+
+    // The platform's own limit (128 MiB) would refuse this 36-megapixel picture;
+    // decoding a full 100 megapixels takes seconds, so sizeLimit covers those.
+    void decodesBeyondPlatformLimit() {
+        const int side = 6000;
+        const QByteArray zlibRows = fixtures::ZlibZeros((qint64(side) * 3 + 1) * side);
+        const DecodedImage decoded =
+            DecodeImageData(fixtures::PngFromRows(side, side, 2, zlibRows));
+        QCOMPARE(decoded.image.size(), QSize(side, side));
+        QCOMPARE(decoded.image.pixel(side - 1, side - 1), qRgb(0, 0, 0));
+    }
+
+    void sizeLimit_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("decodable");
+        QTest::newRow("100 megapixels") << QSize(10000, 10000) << true;
+        QTest::newRow("photo 12000x9000") << QSize(12000, 9000) << true;
+        QTest::newRow("one row") << QSize(65535, 1) << true;
+        QTest::newRow("gigapixel") << QSize(40000, 30000) << false;
+        QTest::newRow("empty") << QSize(0, 10) << false;
+    }
+    void sizeLimit() {
+        QFETCH(QSize, size);
+        QFETCH(bool, decodable);
+        QCOMPARE(IsDecodableSize(size), decodable);
+    }
+
+    // Each orientation value turns the picture as a camera means it; corners
+    // name where each quadrant of the stored picture ends up.
+    void appliesOrientation_data() {
+        QTest::addColumn<QByteArray>("exif");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<QStringList>("corners"); // TL, TR, BL, BR of the result
+        using fixtures::ExifTiff;
+        const QStringList upright{"TL", "TR", "BL", "BR"};
+        QTest::newRow("1 upright") << ExifTiff(1) << false << upright;
+        QTest::newRow("2 mirror") << ExifTiff(2) << false << QStringList{"TR", "TL", "BR", "BL"};
+        QTest::newRow("3 half turn") << ExifTiff(3) << false << QStringList{"BR", "BL", "TR", "TL"};
+        QTest::newRow("4 top-bottom")
+            << ExifTiff(4) << false << QStringList{"BL", "BR", "TL", "TR"};
+        QTest::newRow("5 transpose") << ExifTiff(5) << true << QStringList{"TL", "BL", "TR", "BR"};
+        QTest::newRow("6 quarter") << ExifTiff(6) << true << QStringList{"BL", "TL", "BR", "TR"};
+        QTest::newRow("7 transverse") << ExifTiff(7) << true << QStringList{"BR", "TR", "BL", "TL"};
+        QTest::newRow("8 three quarters")
+            << ExifTiff(8) << true << QStringList{"TR", "BR", "TL", "BL"};
+        QTest::newRow("6 big-endian")
+            << ExifTiff(6, 3, 1, true) << true << QStringList{"BL", "TL", "BR", "TR"};
+        QTest::newRow("0 ignored") << ExifTiff(0) << false << upright;
+        QTest::newRow("9 ignored") << ExifTiff(9) << false << upright;
+        QTest::newRow("6 typed 32-bit ignored") << ExifTiff(6, 4) << false << upright;
+    }
+    void appliesOrientation() {
+        QFETCH(QByteArray, exif);
+        QFETCH(bool, turned);
+        QFETCH(QStringList, corners);
+        const QString path = Path("photo.jpg");
+        QVERIFY(fixtures::WriteFile(path, fixtures::JpegWithExif(fixtures::Quadrants(), exif)));
+        const BitmapPtr holder = DecodeImageFile(path);
+        QVERIFY(holder);
+        QCOMPARE(holder->Bitmap().size(), turned ? QSize(32, 64) : QSize(64, 32));
+        const QImage& image = holder->Bitmap();
+        const int w = image.width(), h = image.height();
+        const QPoint centres[] = {
+            {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+        for (int i = 0; i < 4; ++i) {
+            const QRgb seen = image.pixel(centres[i]);
+            QVERIFY2(Near(seen, fixtures::QuadrantColour(corners[i])),
+                     qPrintable(QString("corner %1 is %2").arg(i).arg(seen, 8, 16)));
+        }
+    }
+
+    // A TIFF records its orientation in its own first directory.
+    void appliesTiffOrientation() {
+        QByteArray tiff;
+        {
+            QBuffer buffer(&tiff);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "tiff");
+            writer.setTransformation(QImageIOHandler::TransformationRotate90);
+            QVERIFY(writer.write(fixtures::Quadrants()));
+        }
+        QVERIFY(fixtures::WriteFile(Path("photo.tif"), tiff));
+        const BitmapPtr holder = DecodeImageFile(Path("photo.tif"));
+        QVERIFY(holder);
+        QCOMPARE(holder->Bitmap().size(), QSize(32, 64));
+        QCOMPARE(holder->Bitmap().pixel(8, 8), fixtures::QuadrantColour("BL"));
+    }
+
+    void choosesTypeByPath_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("magic");
+        const QByteArray jpeg("\xFF\xD8"), bmp("BM"), png("\x89PNG");
+        QTest::newRow(".JPG") << "A.JPG" << QByteArray("jpeg") << jpeg;
+        QTest::newRow(".jpeg") << "b.jpeg" << QByteArray("jpeg") << jpeg;
+        QTest::newRow(".JpEg") << "c.JpEg" << QByteArray("jpeg") << jpeg;
+        QTest::newRow(".Bmp") << "d.Bmp" << QByteArray("bmp") << bmp;
+        QTest::newRow("store name") << "TMP00012" << QByteArray("png") << png;
+        QTest::newRow(".png") << "e.png" << QByteArray("png") << png;
+        QTest::newRow(".gif") << "f.gif" << QByteArray("png") << png;
+        QTest::newRow(".jpg.txt") << "g.jpg.txt" << QByteArray("png") << png;
+        QTest::newRow("jpg without dot") << "hjpg" << QByteArray("png") << png;
+    }
+    void choosesTypeByPath() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, magic);
+        QCOMPARE(ImageTypeForPath(name), type);
+        QCOMPARE(ImageTypeForPath(Path(name)), type);
+        CBitmapHolder holder;
+        QVERIFY(holder.CopyFrom(fixtures::Quadrants()));
+        QVERIFY(holder.SaveToFile(Path(name)));
+        QVERIFY(fixtures::ReadFile(Path(name)).startsWith(magic));
+    }
+
+    void saveFailures() {
+        CBitmapHolder empty;
+        QVERIFY(!empty.SaveToFile(Path("empty.png")));
+        QVERIFY(!QFile::exists(Path("empty.png")));
+        CBitmapHolder holder;
+        QVERIFY(holder.CopyFrom(fixtures::Quadrants()));
+        QVERIFY(!holder.SaveToFile(Path("no/such/folder.png")));
+    }
+
+    void findsEncoders() {
+        QVERIFY(FindEncoderByMimeType("image/png"));
+        QVERIFY(FindEncoderByMimeType("image/jpeg"));
+        QVERIFY(FindEncoderByMimeType("image/bmp"));
+        QCOMPARE(FindEncoderByMimeType("image/x-nothing"), std::optional<QByteArray>());
+    }
+
+private:
+    // A 32-bit BMP file header without pixels.
+    static QByteArray BmpHeader(quint32 width, quint32 height) {
+        QByteArray bmp("BM");
+        const auto put = [&](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                bmp.append(char((v >> (8 * i)) & 0xFF));
+        };
+        put(54, 4); // file size, as far as it goes
+        put(0, 4);
+        put(54, 4); // pixels start after the headers
+        put(40, 4);
+        put(width, 4);
+        put(height, 4);
+        put(1, 2);
+        put(32, 2);
+        for (int i = 0; i < 6; ++i)
+            put(0, 4);
+        return bmp;
+    }
+
+    // Rewrites the width and height entries of a little-endian TIFF's first
+    // directory.
+    static QByteArray ForgeTiffSize(QByteArray tiff, quint32 width, quint32 height) {
+        if (!tiff.startsWith("II"))
+            return {};
+        auto read = [&](qsizetype at, int bytes) {
+            quint32 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | quint8(tiff[at + i]);
+            return v;
+        };
+        const quint32 directory = read(4, 4);
+        const quint32 count = read(directory, 2);
+        for (quint32 i = 0; i < count; ++i) {
+            const qsizetype entry = directory + 2 + 12 * i;
+            const quint32 tag = read(entry, 2);
+            if (tag != 256 && tag != 257)
+                continue;
+            const quint32 value = tag == 256 ? width : height;
+            tiff[entry + 2] = 4; // LONG
+            for (int b = 0; b < 4; ++b)
+                tiff[entry + 8 + b] = char((value >> (8 * b)) & 0xFF);
+        }
+        return tiff;
+    }
+};
+
+VITRELLE_TEST(TestImageCodec);
+#include "tst_ImageCodec.moc"
