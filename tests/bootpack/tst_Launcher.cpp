@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QUuid>
 
 #include <csignal>
 #include <grp.h>
@@ -374,22 +375,18 @@ private Q_SLOTS:
     }
 
     void temporaryDirectory_data() {
-        QTest::addColumn<bool>("unset");
         QTest::addColumn<QString>("tmpdir");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errors");
         QTest::addColumn<QString>("cwd");
         // %1 stands for the workspace.
-        QTest::newRow("trailing slash") << false << "%1/tmp/" << 0 << ""
+        QTest::newRow("trailing slash") << "%1/tmp/" << 0 << ""
                                         << "%1/tmp/" + folder;
-        QTest::newRow("unset") << true << "" << 0 << ""
-                               << "/tmp/" + folder;
-        QTest::newRow("relative") << false << "relative/tmp" << 1 << shown("", noTempPath) << "";
-        QTest::newRow("missing") << false << "%1/missing" << 1
+        QTest::newRow("relative") << "relative/tmp" << 1 << shown("", noTempPath) << "";
+        QTest::newRow("missing") << "%1/missing" << 1
                                  << shown(title, cannotCreate + "%1/missing/" + folder) << "";
     }
     void temporaryDirectory() {
-        QFETCH(bool, unset);
         QFETCH(QString, tmpdir);
         QFETCH(int, status);
         QFETCH(QString, errors);
@@ -397,12 +394,26 @@ private Q_SLOTS:
         Workspace ws;
         const QString root = QDir(ws.path(".")).absolutePath();
         auto inWorkspace = [&](QString text) { return text.replace("%1", root); };
-        Result result = ws.run(ws.packed(recorderScript(), "package"), "0",
-                               unset ? QString() : inWorkspace(tmpdir));
+        Result result = ws.run(ws.packed(recorderScript(), "package"), "0", inWorkspace(tmpdir));
 
         QCOMPARE(result.errors, inWorkspace(errors));
         QCOMPARE(result.status, status);
         QCOMPARE(ws.recorded("cwd"), inWorkspace(cwd));
+    }
+
+    void temporaryDirectoryUnset() {
+        Workspace ws;
+        Crafted crafted;
+        // A folder of its own, so that concurrent test runs cannot meet in /tmp.
+        const QString unique = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        crafted.texts = QStringList{title, unique, name1, name2};
+        writeInstaller(ws.path("installer"), crafted);
+        Result result = ws.run(ws.path("installer"), "0", QString());
+
+        QCOMPARE(result.errors, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(ws.recorded("cwd"), "/tmp/" + unique);
+        QVERIFY(!QFile::exists("/tmp/" + unique));
     }
 
     void unreadableInstaller() {
