@@ -25,15 +25,19 @@ bool Extractor::runJob(int& status) {
     if (!found)
         return fail(messages::noAnchor);
     caption_ = found->title;
+    return install(*launcher, *temp, *found, status);
+}
 
-    auto folderPath = os::join(*temp, os::toPath(found->folder));
+bool Extractor::install(os::File& launcher, const os::Path& temp, const FoundAnchor& found,
+                        int& status) {
+    auto folderPath = os::join(temp, os::toPath(found.folder));
     auto folder = os::Folder::open(folderPath);
     if (!folder)
         return fail(std::u16string(messages::cannotCreate) + os::toText(folderPath));
-    auto program = os::toPath(found->file1);
-    auto package = os::toPath(found->file2);
-    if (!extract(*launcher, *folder, program, found->record.file1, true) ||
-        !extract(*launcher, *folder, package, found->record.file2, false))
+    auto program = os::toPath(found.file1);
+    auto package = os::toPath(found.file2);
+    if (!extract(launcher, *folder, program, found.record.file1, true) ||
+        !extract(launcher, *folder, package, found.record.file2, false))
         return false;
 
     auto launch = os::runAndWait(folder->pathOf(program), folder->path());

@@ -25,6 +25,7 @@ public:
 private:
     bool runJob(int& status);
     std::optional<FoundAnchor> locateAnchor(os::File& launcher);
+    bool install(os::File& launcher, const os::Path& temp, const FoundAnchor& found, int& status);
     bool extract(os::File& launcher, os::Folder& folder, const os::Path& name,
                  const anchor::Payload& payload, bool executable);
     bool fail(std::u16string_view message);
