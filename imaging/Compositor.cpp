@@ -1,0 +1,149 @@
+#include "imaging/Compositor.h"
+
+#include "imaging/ApplyEffectCache.h"
+#include "imaging/CacheMan.h"
+#include "imaging/RasterTarget.h"
+#include "model/KLayerC.h"
+#include "model/KLayerF.h"
+#include "model/KLayerI.h"
+#include "model/KLayerList.h"
+
+#include <algorithm>
+
+QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, bool turned,
+                            float degrees) {
+    const qreal cornerX = (qreal(sx) - 1) / 2;
+    const qreal cornerY = (qreal(sy) - 1) / 2;
+    QTransform matrix;
+    if (!turned) {
+        matrix.translate(x + cornerX, y + cornerY);
+    } else {
+        const qreal ox = w * qreal(sx) / 2 - 0.5;
+        const qreal oy = h * qreal(sy) / 2 - 0.5;
+        matrix.translate(x + ox, y + oy);
+        matrix.rotate(degrees);
+        matrix.translate(cornerX - ox, cornerY - oy);
+    }
+    matrix.scale(sx, sy);
+    return matrix;
+}
+
+float OpacityFactor(float opacity) {
+    return opacity < 100 ? std::clamp(opacity * 0.01f, 0.0f, 1.0f) : 1.0f;
+}
+
+namespace {
+
+void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCache& effects,
+                    const std::shared_ptr<const CKLayerI>& layer) {
+    float angle = 0;
+    bool flipV = false;
+    bool flipH = false;
+    layer->GetEffectiveRotation(angle, flipV, flipH);
+    const int saved = target.Save();
+    if (layer->interpolate)
+        target.SetInterpolation(InterpolationMode::HighQualityBilinear);
+    const QImage picture = effects.GetPicture(cacheMan, layer);
+    if (!picture.isNull()) {
+        // The stored rotation, not the folded angle, picks the unturned case: a
+        // half turn becomes both flips and a turn by 0 about the centre.
+        const QTransform matrix =
+            ImageLayerMatrix(float(layer->x), float(layer->y), picture.width(), picture.height(),
+                             layer->scaleX, layer->scaleY, layer->rotation != 0, angle / 100);
+        target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()), matrix,
+                         OpacityFactor(layer->opacity));
+    }
+    target.Restore(saved);
+}
+
+void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
+    const QRect rect(layer.x, layer.y, layer.width, layer.height);
+    if (layer.ellipse)
+        target.FillEllipse(rect, layer.color);
+    else
+        target.FillRectangle(rect, layer.color);
+}
+
+bool HasTransparency(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb p) { return qAlpha(p) != 255; }))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+                std::shared_ptr<CApplyEffectCache> effectCache,
+                std::shared_ptr<const CKLayerList> list) {
+    if (!list || list->layers.empty())
+        return;
+    if (const auto canvas = list->Canvas(); canvas && canvas->renderMark)
+        target.Clear(canvas->color);
+    if (!effectCache)
+        effectCache = std::make_shared<CApplyEffectCache>();
+    effectCache->BeginPass();
+    const CApplyEffectCacheHandle pass(effectCache.get(), true);
+    for (int i = 1; i < list->Count(); ++i) {
+        const LayerPtr& layer = list->layers[i];
+        if (!layer->renderMark)
+            continue;
+        if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer)) {
+            if (cacheMan)
+                DrawImageLayer(target, *cacheMan, *effectCache, image);
+        } else if (const auto fill = std::dynamic_pointer_cast<const CKLayerF>(layer)) {
+            DrawFillLayer(target, *fill);
+        }
+    }
+}
+
+BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
+                               std::shared_ptr<CCacheMan> cacheMan,
+                               std::shared_ptr<CApplyEffectCache> effectCache,
+                               bool& hasTransparency) {
+    const QSize size = list->GetCanvasSize();
+    if (size.isEmpty())
+        return nullptr;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.size() != size)
+        return nullptr;
+    image.fill(Qt::transparent);
+    for (const LayerPtr& layer : list->layers)
+        layer->renderMark = true;
+    {
+        CRasterTarget target(image);
+        DrawLayers(target, std::move(cacheMan), std::move(effectCache), list);
+    }
+    auto bitmap = std::make_shared<CBitmapHolder>();
+    if (!bitmap->CopyFrom(std::move(image)))
+        return nullptr;
+    hasTransparency = HasTransparency(bitmap->Bitmap());
+    return bitmap;
+}
+
+QRect GetRenderBounds(CKLayerList& list) {
+    if (!list.selection.empty()) {
+        list.MarkSelectedForRender();
+    } else {
+        for (const LayerPtr& layer : list.layers)
+            layer->renderMark = true;
+    }
+    if (list.layers.front()->renderMark)
+        return QRect(QPoint(0, 0), list.GetCanvasSize());
+    // Plain extremes, so that a layer of zero width still counts where it lies.
+    bool any = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 1; i < list.Count(); ++i) {
+        if (!list.layers[i]->renderMark)
+            continue;
+        const QRect box = list.layers[i]->GetBounds();
+        left = any ? std::min(left, box.x()) : box.x();
+        top = any ? std::min(top, box.y()) : box.y();
+        right = any ? std::max(right, box.x() + box.width()) : box.x() + box.width();
+        bottom = any ? std::max(bottom, box.y() + box.height()) : box.y() + box.height();
+        any = true;
+    }
+    return QRect(left, top, right - left, bottom - top);
+}

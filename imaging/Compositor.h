@@ -1,0 +1,46 @@
+#pragma once
+
+#include "imaging/BitmapHolder.h"
+
+#include <QRect>
+#include <QTransform>
+
+#include <memory>
+
+class CApplyEffectCache;
+class CCacheMan;
+class CKLayerList;
+class CRasterTarget;
+
+// Where a picture of w × h pixels lands for an image layer at (x, y) with
+// scale (sx, sy): source pixel i covers x + i·sx - 0.5 .. x + (i + 1)·sx - 0.5.
+// When turned, the picture is then turned by degrees, clockwise on screen,
+// about the centre of its unturned box.
+QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, bool turned,
+                            float degrees);
+
+// The factor every source alpha is multiplied by: opacity in percent taken to
+// 0 .. 1; from 100 on the picture is drawn as it is.
+float OpacityFactor(float opacity);
+
+// Draws the marked layers of list onto target, whose world transform the
+// caller has set: the canvas colour replaces what the target holds, then every
+// marked image and fill layer is blended over it in stack order. Without an
+// effect cache a private one serves this call. An image whose picture cannot
+// be obtained is left out. The target's modes are as they were on return.
+void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+                std::shared_ptr<CApplyEffectCache> effectCache,
+                std::shared_ptr<const CKLayerList> list);
+
+// Renders every layer of list at canvas size into a new straight-alpha bitmap
+// and tells whether any of its pixels is not fully opaque. Nothing, and
+// hasTransparency untouched, when the bitmap cannot be made at that size.
+BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
+                               std::shared_ptr<CCacheMan> cacheMan,
+                               std::shared_ptr<CApplyEffectCache> effectCache,
+                               bool& hasTransparency);
+
+// Marks the layers an export draws (the selected ones, or all when nothing is
+// selected) and returns the canvas area it covers: the whole canvas when the
+// canvas layer is among them, else the union of the marked layers' boxes.
+QRect GetRenderBounds(CKLayerList& list);

@@ -1,0 +1,87 @@
+#include "imaging/ImageResizeCache.h"
+
+#include "imaging/ApplyEffectCache.h"
+#include "imaging/Compositor.h"
+#include "imaging/RasterTarget.h"
+#include "model/KLayerI.h"
+
+#include <cmath>
+
+bool CIRCItem::Compare(const CKLayerI& a, float zoomA, const CKLayerI& b, float zoomB) const {
+    return SameEffectKey(a, b) && a.interpolate == b.interpolate && a.opacity == b.opacity &&
+           a.width == b.width && a.height == b.height && zoomA * a.scaleX == zoomB * b.scaleX &&
+           zoomA * a.scaleY == zoomB * b.scaleY;
+}
+
+void CIRCItem::Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                     const std::shared_ptr<const CKLayerI>& source, float atZoom) {
+    layer = source;
+    zoom = atZoom;
+    const QImage from = effects.GetPicture(cacheMan, source);
+    if (from.isNull())
+        return;
+    const int w = int(std::ceil(from.width() * source->scaleX * atZoom));
+    const int h = int(std::ceil(from.height() * source->scaleY * atZoom));
+    if (w <= 0 || h <= 0)
+        return;
+    QImage scaled(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isNull())
+        return;
+    scaled.fill(Qt::transparent);
+    // Drawn as the compositor draws an unturned layer at (0, 0).
+    CRasterTarget target(scaled);
+    if (source->interpolate)
+        target.SetInterpolation(InterpolationMode::HighQualityBilinear);
+    const float sx = atZoom * source->scaleX;
+    const float sy = atZoom * source->scaleY;
+    target.DrawImage(from, QRectF(-0.5, -0.5, from.width(), from.height()),
+                     ImageLayerMatrix(0, 0, from.width(), from.height(), sx, sy, false, 0),
+                     OpacityFactor(source->opacity));
+    picture = scaled;
+}
+
+void CImageResizeCache::Clear() {
+    entries.clear();
+    inPass = false;
+}
+
+void CImageResizeCache::BeginPass() {
+    for (const auto& entry : entries)
+        entry->used = false;
+    inPass = true;
+}
+
+void CImageResizeCache::EndPass() {
+    std::erase_if(entries, [](const auto& entry) { return !entry->used; });
+    inPass = false;
+}
+
+int CImageResizeCache::IndexOf(const CKLayerI& layer, float zoom) const {
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (entries[i]->Matches(layer, zoom))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QImage> CImageResizeCache::Find(const CKLayerI& layer, float zoom) {
+    const int index = IndexOf(layer, zoom);
+    if (index < 0)
+        return std::nullopt;
+    entries[index]->used = true;
+    return entries[index]->picture;
+}
+
+QImage CImageResizeCache::Create(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                                 const std::shared_ptr<const CKLayerI>& layer, float zoom) {
+    return Add(std::make_shared<CIRCItem>(), cacheMan, effects, layer, zoom);
+}
+
+QImage CImageResizeCache::Add(std::shared_ptr<CIRCItem> item, CCacheMan& cacheMan,
+                              CApplyEffectCache& effects,
+                              const std::shared_ptr<const CKLayerI>& layer, float zoom) {
+    item->Build(cacheMan, effects, layer, zoom);
+    item->used = true;
+    entries.push_back(item);
+    return item->picture;
+}
