@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class CArchive;
 class CCacheMan;
 
 // Type codes stored in project files and layer blocks; they pick the class to build.
@@ -30,6 +31,9 @@ public:
     virtual std::shared_ptr<CKLayer> Duplicate() const { return Clone(); }
     virtual bool Equals(const CKLayer& other) const;
     virtual int GetType() const { return -1; }
+    // Reads or writes the layer's record; internal mode names pictures by store
+    // key instead of embedding them.
+    virtual void SerializeRecord(CArchive& ar, bool internal);
     virtual QString GetDisplayName() const { return {}; }
 
     virtual bool HasPendingGeometry() const { return false; }

@@ -12,6 +12,7 @@ public:
     LayerPtr Clone() const override;
     bool Equals(const CKLayer& other) const override;
     int GetType() const override { return LayerTypeCanvas; }
+    void SerializeRecord(CArchive& ar, bool internal) override;
     QString GetDisplayName() const override;
 
     bool autoSize = true;

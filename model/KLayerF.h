@@ -11,6 +11,7 @@ public:
     LayerPtr Clone() const override;
     bool Equals(const CKLayer& other) const override;
     int GetType() const override { return LayerTypeFill; }
+    void SerializeRecord(CArchive& ar, bool internal) override;
     QString GetDisplayName() const override;
 
     uint32_t color = 0x80000000;

@@ -1,10 +1,29 @@
 #include "model/KLayerI.h"
 
+#include "imaging/CacheMan.h"
+
+#include <QFile>
+
 #include <cmath>
 
 LayerPtr CKLayerI::Clone() const {
     auto copy = FreshCopy(*this);
     copy->positionUndetermined = false;
+    return copy;
+}
+
+LayerPtr CKLayerI::Duplicate() const {
+    if (!cacheMan)
+        return {};
+    const CTempStore& store = cacheMan->GetStore();
+    const std::optional<QString> newKey = store.NewFileName();
+    const std::optional<QString> source = store.FullPath(imageKey);
+    const std::optional<QString> target = newKey ? store.FullPath(*newKey) : std::nullopt;
+    // QFile::copy never overwrites: an existing target fails the duplicate.
+    if (!source || !target || !QFile::copy(*source, *target))
+        return {};
+    auto copy = std::static_pointer_cast<CKLayerI>(Clone());
+    copy->imageKey = *newKey;
     return copy;
 }
 
@@ -139,4 +158,20 @@ void CKLayerI::CommitPendingGeometry() {
 int32_t SizeFromScale(float v) {
     const float whole = std::floor(v);
     return int32_t(v / 10000 > v - whole ? whole : std::ceil(v));
+}
+
+ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,
+                               const std::shared_ptr<CBitmapHolder>& bitmap, const QString& path) {
+    if (!cacheMan)
+        return {};
+    QString key;
+    const BitmapPtr stored = bitmap ? cacheMan->AddImage(bitmap, key) : cacheMan->AddImageFile(path, key);
+    if (!stored || stored->Width() <= 0 || stored->Height() <= 0)
+        return {};
+    auto layer = std::make_shared<CKLayerI>(cacheMan);
+    layer->width = layer->naturalWidth = stored->Width();
+    layer->height = layer->naturalHeight = stored->Height();
+    layer->imageKey = key;
+    layer->name = LeafName(path);
+    return layer;
 }

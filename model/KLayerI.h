@@ -11,8 +11,12 @@ public:
     explicit CKLayerI(std::shared_ptr<CCacheMan> cacheMan) : CKLayer(std::move(cacheMan)) {}
 
     LayerPtr Clone() const override;
+    // A clone with its own copy of the picture file under a fresh key; empty
+    // when the file cannot be copied.
+    LayerPtr Duplicate() const override;
     bool Equals(const CKLayer& other) const override;
     int GetType() const override { return LayerTypeImage; }
+    void SerializeRecord(CArchive& ar, bool internal) override;
     QString GetDisplayName() const override;
 
     bool HasPendingGeometry() const override { return hasPendingGeometry; }
@@ -80,6 +84,15 @@ private:
 };
 
 using ImageLayerPtr = std::shared_ptr<CKLayerI>;
+
+class CBitmapHolder;
+
+// A new layer showing a decoded picture (pasted or dropped data), or else the
+// picture file at path, which the cache manager stores under a new key. The
+// layer is named after the last part of path. Empty when the picture cannot be
+// decoded or stored.
+ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,
+                               const std::shared_ptr<CBitmapHolder>& bitmap, const QString& path);
 
 // Integer size for a scaled length: a product that overshoots a whole number by
 // less than a ten-thousandth of its value rounds down to it, anything more rounds up.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class CArchive;
 class CKLayerC;
 class CKLayerI;
 
@@ -23,6 +24,11 @@ public:
 
     // A deep copy: no layer object is shared with the source.
     std::shared_ptr<CKLayerList> Clone() const;
+
+    // Reads or writes the list record. Reading replaces the layers; a list whose
+    // first layer is not the one canvas is refused, selection entries that point
+    // past the layers are dropped.
+    void SerializeList(CArchive& ar, bool internal);
 
     std::shared_ptr<CKLayerC> Canvas() const;
     int Count() const { return int(layers.size()); }

@@ -1,6 +1,12 @@
 #include "common/TestRegistry.h"
 #include "LayerFixtures.h"
 
+#include "imaging/CacheMan.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 #include <cmath>
@@ -13,6 +19,67 @@ class TestKLayerI : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A layer made from a file names its store copy and takes the picture's size.
+    void createFromFileAndDuplicate() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("dir.x/photo.png"));
+        QDir().mkpath(folder.filePath(QStringLiteral("dir.x")));
+        QImage picture(64, 48, QImage::Format_ARGB32);
+        picture.fill(qRgb(10, 20, 30));
+        QVERIFY(picture.save(path));
+
+        auto cacheMan = std::make_shared<CCacheMan>(CCacheMan::BudgetFromMegabytes(16));
+        const ImageLayerPtr layer = CreateImageLayer(cacheMan, nullptr, path);
+        QVERIFY(layer);
+        QCOMPARE(layer->GetBounds(), QRect(0, 0, 64, 48));
+        QCOMPARE(layer->naturalWidth, 64);
+        QCOMPARE(layer->naturalHeight, 48);
+        QCOMPARE(layer->scaleX, 1.0f);
+        QCOMPARE(layer->GetDisplayName(), QStringLiteral("photo.png"));
+        QVERIFY(!layer->imageKey.isEmpty());
+        QVERIFY(cacheMan->GetImage(layer->imageKey));
+
+        const auto copy = std::static_pointer_cast<CKLayerI>(layer->Duplicate());
+        QVERIFY(copy);
+        QVERIFY(copy->imageKey != layer->imageKey);
+        QVERIFY(!copy->Equals(*layer));
+        QFile original(*cacheMan->GetStore().FullPath(layer->imageKey));
+        QFile duplicate(*cacheMan->GetStore().FullPath(copy->imageKey));
+        QVERIFY(original.open(QIODevice::ReadOnly) && duplicate.open(QIODevice::ReadOnly));
+        QCOMPARE(duplicate.readAll(), original.readAll());
+    }
+
+    void createFromDecodedPicture() {
+        auto cacheMan = std::make_shared<CCacheMan>(CCacheMan::BudgetFromMegabytes(16));
+        QImage picture(5, 7, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        auto holder = std::make_shared<CBitmapHolder>();
+        QVERIFY(holder->CopyFrom(picture));
+        const ImageLayerPtr layer =
+            CreateImageLayer(cacheMan, holder, QStringLiteral("C:\\clip\\貼り付け"));
+        QVERIFY(layer);
+        QCOMPARE(layer->GetBounds(), QRect(0, 0, 5, 7));
+        QCOMPARE(layer->name, QStringLiteral("貼り付け"));
+    }
+
+    void failedCreationAndDuplicate() {
+        QTemporaryDir folder;
+        const QString junk = folder.filePath(QStringLiteral("junk.png"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no picture here");
+        file.close();
+        auto cacheMan = std::make_shared<CCacheMan>(CCacheMan::BudgetFromMegabytes(16));
+        QVERIFY(!CreateImageLayer(cacheMan, nullptr, junk));
+        QVERIFY(!CreateImageLayer(cacheMan, nullptr, folder.filePath(QStringLiteral("none.png"))));
+
+        // A layer whose store file is gone cannot be duplicated.
+        auto orphan = Image(3, 3);
+        orphan->cacheMan = cacheMan;
+        orphan->imageKey = QStringLiteral("TMP09999");
+        QVERIFY(!orphan->Duplicate());
+    }
+
     void sizeFromScale_data() {
         QTest::addColumn<float>("value");
         QTest::addColumn<int>("expected");

@@ -1,0 +1,138 @@
+// Saving and opening a project of four 4000 x 3000 pictures, against a plain
+// copy of the same bytes measured in the same run. The composite is not
+// rendered: this is the project file alone.
+
+#include "imaging/CacheMan.h"
+#include "model/KLayerI.h"
+#include "model/OvrelaDoc.h"
+#include "model/UserPrompt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+class SilentPrompt : public CUserPrompt {
+public:
+    Answer ShowMessage(const QString& text, Buttons, Icon) override {
+        qFatal("unexpected message: %s", qPrintable(text));
+    }
+    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
+};
+
+const qint64 budget = CCacheMan::BudgetFromMegabytes(512);
+
+// A photo-like picture: smooth gradients with a little noise, so that it
+// compresses like a real photograph rather than like flat colour.
+QImage PhotoLike(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(random.bounded(16));
+            row[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
+                          ((x + y) / 32 + noise) & 255);
+        }
+    }
+    return image;
+}
+
+struct Fixture {
+    QTemporaryDir folder;
+    SilentPrompt prompt;
+    COvrelaDoc doc{prompt, budget};
+    QString project;
+
+    Fixture() {
+        doc.OnNewDocument();
+        const QString source = folder.filePath(QStringLiteral("photo.png"));
+        PhotoLike(4000, 3000).save(source);
+        for (int i = 0; i < 4; ++i) {
+            const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
+            if (!layer)
+                qFatal("cannot add the picture");
+            doc.DoEdit(nullptr, HINT_ALL,
+                       [&](CKLayerList& list) { list.InsertLayers({layer}, -1, false); });
+        }
+        project = folder.filePath(QStringLiteral("photo.png.ovrelaproj"));
+        if (!doc.WriteProjectFile(project))
+            qFatal("cannot save");
+    }
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// A user-space copy in 64 KiB pieces; synced, it also waits for the disk, as a
+// save that replaces the previous file safely must.
+void CopyBytes(benchmark::State& state, bool sync) {
+    Fixture& f = Shared();
+    const QString target = f.folder.filePath(QStringLiteral("copy.bin"));
+    QByteArray piece(65536, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile in(f.project);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            state.SkipWithError("cannot open");
+        qint64 got;
+        while ((got = in.read(piece.data(), piece.size())) > 0)
+            out.write(piece.constData(), got);
+        out.flush();
+        if (sync)
+            ::fsync(out.handle());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(f.project).size());
+}
+
+void PlainCopy(benchmark::State& state) {
+    CopyBytes(state, false);
+}
+
+void PlainCopySynced(benchmark::State& state) {
+    CopyBytes(state, true);
+}
+
+void SaveProject(benchmark::State& state) {
+    Fixture& f = Shared();
+    const QString target = f.folder.filePath(QStringLiteral("saved.ovrelaproj"));
+    for (auto _ : state) {
+        if (!f.doc.WriteProjectFile(target))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(f.project).size());
+}
+
+void OpenProject(benchmark::State& state) {
+    Fixture& f = Shared();
+    SilentPrompt prompt;
+    COvrelaDoc doc(prompt, budget);
+    for (auto _ : state) {
+        if (!doc.OnOpenDocument(f.project))
+            state.SkipWithError("open failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(f.project).size());
+}
+
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PlainCopySynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

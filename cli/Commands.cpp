@@ -1,0 +1,68 @@
+#include "cli/Commands.h"
+
+#include "cli/ConsolePrompt.h"
+#include "cli/ProjectInfo.h"
+#include "exchange/CompositeExport.h"
+#include "imaging/CacheMan.h"
+#include "model/KLayerI.h"
+#include "model/OvrelaDoc.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+// The cache budget of a fresh installation.
+const qint64 cacheBudget = CCacheMan::BudgetFromMegabytes(512);
+
+int Fail(const QString& message) {
+    PrintError(message);
+    return 1;
+}
+
+} // namespace
+
+int RunInfo(const QString& projectPath) {
+    CConsolePrompt prompt;
+    COvrelaDoc doc(prompt, cacheBudget);
+    if (!doc.OnOpenDocument(projectPath))
+        return 1;
+    const QByteArray json = QJsonDocument(ProjectInfo(*doc.Current())).toJson();
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return 0;
+}
+
+int RunRender(const QString& projectPath, const QString& outputPath) {
+    CConsolePrompt prompt;
+    COvrelaDoc doc(prompt, cacheBudget);
+    if (!doc.OnOpenDocument(projectPath))
+        return 1;
+    bool hasTransparency = false;
+    const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
+    if (!composite)
+        return Fail(QStringLiteral("保存用の画像を作成できません。"));
+    const QString refusal = PictureRefusal(SplitExtension(outputPath).extension, hasTransparency);
+    if (!refusal.isEmpty())
+        return Fail(refusal);
+    if (!WriteCompositePicture(*composite, hasTransparency, outputPath))
+        return Fail(QStringLiteral("画像をファイルに保存できません。"));
+    return 0;
+}
+
+int RunCompose(const QString& outputPath, std::optional<float> opacity, const QStringList& images) {
+    CConsolePrompt prompt(outputPath);
+    COvrelaDoc doc(prompt, cacheBudget);
+    doc.OnNewDocument();
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, images[i]);
+        if (!layer)
+            return Fail(QFileInfo(images[i]).absoluteFilePath() + QStringLiteral("を開けません。"));
+        if (i > 0 && opacity)
+            layer->opacity = *opacity;
+        doc.DoEdit(nullptr, HINT_ALL,
+                   [&](CKLayerList& list) { list.InsertLayers({layer}, -1, false); });
+    }
+    return doc.SaveAs() ? 0 : 1;
+}

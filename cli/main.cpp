@@ -1,0 +1,80 @@
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char* const usage =
+    "Usage:\n"
+    "  ovrela-cli info PROJECT\n"
+    "      Print the project's canvas, layers, selection and pivot as JSON.\n"
+    "  ovrela-cli render PROJECT OUTPUT\n"
+    "      Render the composite into OUTPUT (.png, .jpg, .jpeg or .bmp; a composite\n"
+    "      with transparency only into .png).\n"
+    "  ovrela-cli compose -o OUTPUT [--opacity PERCENT] IMAGE...\n"
+    "      Lay the pictures over one another, the first at the back, each at (0, 0)\n"
+    "      in its natural size, and save OUTPUT with OUTPUT.ovrelaproj beside it.\n"
+    "      --opacity fades every picture but the first.\n"
+    "  ovrela-cli --help | --version\n";
+
+int UsageError(const char* problem) {
+    std::fprintf(stderr, "ovrela-cli: %s\n%s", problem, usage);
+    return 1;
+}
+
+int Compose(QStringList args) {
+    QString output;
+    std::optional<float> opacity;
+    QStringList images;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
+            if (args.isEmpty())
+                return UsageError("-o needs a file name");
+            output = args.takeFirst();
+        } else if (arg == QLatin1String("--opacity")) {
+            bool ok = false;
+            const float value = args.isEmpty() ? 0 : args.takeFirst().toFloat(&ok);
+            if (!ok)
+                return UsageError("--opacity needs a number (percent)");
+            opacity = value;
+        } else if (arg == QLatin1String("--")) {
+            images += args;
+            args.clear();
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return UsageError("unknown option for compose");
+        } else {
+            images << arg;
+        }
+    }
+    if (output.isEmpty())
+        return UsageError("compose needs -o OUTPUT");
+    return RunCompose(output, opacity, images);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return UsageError("no command given");
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        std::puts("1.4.1.1");
+        return 0;
+    }
+    if (command == QLatin1String("info") && args.size() == 1)
+        return RunInfo(args[0]);
+    if (command == QLatin1String("render") && args.size() == 2)
+        return RunRender(args[0], args[1]);
+    if (command == QLatin1String("compose"))
+        return Compose(args);
+    return UsageError("unknown command or wrong number of arguments");
+}

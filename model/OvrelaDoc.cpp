@@ -1,0 +1,274 @@
+#include "model/OvrelaDoc.h"
+
+#include "imaging/ApplyEffectCache.h"
+#include "imaging/CacheMan.h"
+#include "imaging/Compositor.h"
+#include "model/Archive.h"
+#include "model/DocView.h"
+#include "model/FileErrors.h"
+#include "model/UserPrompt.h"
+#include "exchange/CompositeExport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString untitled = QStringLiteral("無題");
+const QString projectExtension = QStringLiteral(".ovrelaproj");
+
+bool HasProjectExtension(const QString& path) {
+    return path.right(projectExtension.size()).compare(projectExtension, Qt::CaseInsensitive) == 0;
+}
+
+// Opens for reading and tells the system's reason when that fails.
+int OpenForReading(const QString& path, int& error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = EISDIR;
+        return -1;
+    }
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+} // namespace
+
+COvrelaDoc::COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes)
+    : prompt(prompt), cacheBudget(cacheBudgetBytes), title(untitled) {}
+
+COvrelaDoc::~COvrelaDoc() = default;
+
+void COvrelaDoc::AddView(CDocView* view) {
+    if (std::find(views.begin(), views.end(), view) == views.end())
+        views.push_back(view);
+}
+
+void COvrelaDoc::RemoveView(CDocView* view) {
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+void COvrelaDoc::UpdateAllViews(CDocView* sender, int hint) {
+    for (CDocView* view : std::vector<CDocView*>(views)) {
+        if (view != sender)
+            view->OnUpdate(sender, hint);
+    }
+}
+
+void COvrelaDoc::SendToViews(AppMessage message) {
+    for (CDocView* view : std::vector<CDocView*>(views))
+        view->OnAppMessage(message);
+}
+
+void COvrelaDoc::SetModifiedFlag(bool on) {
+    modified = on;
+    if (onTitleChanged)
+        onTitleChanged();
+}
+
+void COvrelaDoc::SetPath(const QString& path) {
+    pathName = path;
+    title = path.isEmpty() ? untitled : QFileInfo(path).fileName();
+    if (!path.isEmpty() && onRecentFile)
+        onRecentFile(path);
+}
+
+void COvrelaDoc::DeleteContents() {
+    cacheMan = std::make_shared<CCacheMan>(cacheBudget);
+    undo = std::make_shared<CUndoBuffer>(cacheMan);
+    effectCache = std::make_shared<CApplyEffectCache>();
+    undo->Reset(std::make_shared<CKLayerList>(cacheMan));
+    editOpen = false;
+    modified = false;
+}
+
+bool COvrelaDoc::OnNewDocument() {
+    DeleteContents();
+    SetPath(QString());
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool COvrelaDoc::OnOpenDocument(const QString& path) {
+    if (!HasProjectExtension(path)) {
+        prompt.ShowMessage(
+            QStringLiteral("拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。"),
+            CUserPrompt::Ok, CUserPrompt::Exclamation);
+        return FailOpen();
+    }
+    if (!ReadProjectFile(path))
+        return FailOpen();
+    SetPath(QFileInfo(path).absoluteFilePath());
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr, HINT_ALL);
+    return true;
+}
+
+bool COvrelaDoc::ReadProjectFile(const QString& path) {
+    int error = 0;
+    const int fd = OpenForReading(path, error);
+    if (fd < 0) {
+        prompt.ShowMessage(FileErrorText(error, QFileInfo(path).absoluteFilePath()),
+                           CUserPrompt::Ok, CUserPrompt::Exclamation);
+        return false;
+    }
+    QFile file;
+    // The archive buffers; a second buffer in QFile would only copy twice.
+    file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    DeleteContents();
+    SetModifiedFlag(true);
+    if (file.size() == 0)
+        return true; // an empty file is an empty project
+    try {
+        CArchive ar(file, CArchive::Load);
+        Serialize(ar);
+        return true;
+    } catch (const CArchiveException& e) {
+        prompt.ShowMessage(e.cause == CArchiveException::EndOfFile
+                               ? QStringLiteral("予期しないファイル形式です。")
+                               : QStringLiteral("ドキュメントを開くことに失敗しました。"),
+                           CUserPrompt::Ok, CUserPrompt::Exclamation);
+        return false;
+    }
+}
+
+bool COvrelaDoc::FailOpen() {
+    title = untitled;
+    OnNewDocument();
+    UpdateAllViews(nullptr, HINT_ALL);
+    return false;
+}
+
+void COvrelaDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        undo->SerializeUndo(ar);
+        return;
+    }
+    // Read into a new store and history; the document takes them only when the
+    // whole file was read.
+    auto newCacheMan = std::make_shared<CCacheMan>(cacheBudget);
+    auto newUndo = std::make_shared<CUndoBuffer>(newCacheMan);
+    newUndo->SerializeUndo(ar);
+    cacheMan = std::move(newCacheMan);
+    undo = std::move(newUndo);
+    effectCache = std::make_shared<CApplyEffectCache>();
+}
+
+bool COvrelaDoc::WriteProjectFile(const QString& projectPath) {
+    const int savedBefore = undo->savedIndex;
+    QSaveFile file(projectPath);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (written) {
+        try {
+            CArchive ar(file, CArchive::Store);
+            Serialize(ar);
+            ar.Flush();
+            written = file.commit();
+        } catch (const CArchiveException&) {
+            written = false;
+        }
+    }
+    if (!written) {
+        undo->savedIndex = savedBefore; // the file on disk is still the old one
+        prompt.ShowMessage(QStringLiteral("プロジェクトをファイルに保存できません。"),
+                           CUserPrompt::Ok, CUserPrompt::Exclamation);
+        return false;
+    }
+    SetPath(QFileInfo(projectPath).absoluteFilePath());
+    SetModifiedFlag(undo->IsModified());
+    return true;
+}
+
+bool COvrelaDoc::SaveModified() {
+    if (!modified)
+        return true;
+    switch (prompt.ShowMessage(QStringLiteral("変更を保存しますか？"), CUserPrompt::YesNoCancel,
+                               CUserPrompt::Question)) {
+    case CUserPrompt::AnswerYes:
+        return Save();
+    case CUserPrompt::AnswerNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LayerListPtr COvrelaDoc::OpenEdit(CDocView* sender) {
+    Current()->focusWindow = nullptr;
+    SendToViews(WM_APP_SAVEFOCUS);
+    LayerListPtr state = undo->PushState();
+    if (sender)
+        sender->OnAppMessage(WM_APP_EDITBEGIN);
+    return state;
+}
+
+void COvrelaDoc::CloseEdit(CDocView* sender, int hint) {
+    if (sender)
+        sender->OnAppMessage(WM_APP_EDITEND);
+    for (const LayerPtr& layer : Current()->layers) {
+        if (layer->HasPendingGeometry())
+            layer->ClearPendingGeometry();
+    }
+    UpdateAllViews(sender, hint);
+    SetModifiedFlag(undo->IsModified());
+}
+
+void COvrelaDoc::DoEdit(CDocView* sender, int hint,
+                        const std::function<void(CKLayerList&)>& operation) {
+    LayerListPtr state = OpenEdit(sender);
+    operation(*state);
+    CloseEdit(sender, hint);
+}
+
+LayerListPtr COvrelaDoc::BeginEdit(CDocView* sender, int liveEditState) {
+    LayerListPtr state = OpenEdit(sender);
+    liveEdit = liveEditState;
+    editOpen = true;
+    return state;
+}
+
+void COvrelaDoc::EndEdit(CDocView* sender, int hint) {
+    CloseEdit(sender, hint);
+    liveEdit = 0;
+    editOpen = false;
+}
+
+// Undo and redo at the ends of the history still tell the views and give the
+// focus back, so the panes stay in step either way.
+void COvrelaDoc::MoveInHistory(bool (CUndoBuffer::*step)()) {
+    Current()->focusWindow = nullptr;
+    SendToViews(WM_APP_SAVEFOCUS);
+    (undo.get()->*step)();
+    UpdateAllViews(nullptr, HINT_ALL);
+    SetModifiedFlag(undo->IsModified());
+    SendToViews(WM_APP_RESTOREFOCUS);
+}
+
+void COvrelaDoc::Undo() {
+    MoveInHistory(&CUndoBuffer::Undo);
+}
+
+void COvrelaDoc::Redo() {
+    MoveInHistory(&CUndoBuffer::Redo);
+}
+
+bool COvrelaDoc::Save() {
+    return SaveComposite(*this, false);
+}
+
+bool COvrelaDoc::SaveAs() {
+    return SaveComposite(*this, true);
+}
+
+BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
+    return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/AppMessages.h"
+#include "model/UndoBuffer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CApplyEffectCache;
+class CBitmapHolder;
+class CDocView;
+class CUserPrompt;
+
+// The one open project: the undo buffer whose current snapshot is the project,
+// the cache manager holding its pictures, and the effect cache. Every change
+// goes through the edit protocol (DoEdit, or BeginEdit ... EndEdit), which
+// pushes a snapshot, changes it and tells the views.
+class COvrelaDoc {
+public:
+    COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes);
+    ~COvrelaDoc();
+    COvrelaDoc(const COvrelaDoc&) = delete;
+    COvrelaDoc& operator=(const COvrelaDoc&) = delete;
+
+    void AddView(CDocView* view);
+    void RemoveView(CDocView* view);
+    // Tells every view but the sender.
+    void UpdateAllViews(CDocView* sender, int hint);
+
+    LayerListPtr Current() const { return undo ? undo->Current() : nullptr; }
+    bool IsModified() const { return modified; }
+    QString GetTitle() const { return title; }
+    // The project file's path; empty for a project never saved or opened.
+    QString GetPathName() const { return pathName; }
+
+    void DeleteContents();
+    bool OnNewDocument();
+    bool OnOpenDocument(const QString& path);
+    // Before New, Open and Exit: false when the user cancels or the save fails.
+    bool SaveModified();
+    bool Save();
+    bool SaveAs();
+    void Serialize(class CArchive& ar);
+
+    // Writes the project file (through a temporary file beside it) and, when
+    // that worked, makes it the document's path.
+    bool WriteProjectFile(const QString& projectPath);
+
+    // The composite of the whole canvas; nothing when it cannot be made.
+    std::shared_ptr<CBitmapHolder> RenderDocumentBitmap(bool& hasTransparency);
+
+    void DoEdit(CDocView* sender, int hint, const std::function<void(CKLayerList&)>& operation);
+    // A continuous edit: one undo step however long it lasts. Returns the state
+    // to change until EndEdit.
+    LayerListPtr BeginEdit(CDocView* sender, int liveEditState);
+    void EndEdit(CDocView* sender, int hint);
+    void Undo();
+    void Redo();
+
+    CUserPrompt& Prompt() { return prompt; }
+
+    std::shared_ptr<CCacheMan> cacheMan;
+    UndoBufferPtr undo;
+    std::shared_ptr<CApplyEffectCache> effectCache;
+    int32_t liveEdit = 0;
+    bool editOpen = false;
+
+    // The frame refreshes its title; the recent-file list learns of opened and
+    // saved projects.
+    std::function<void()> onTitleChanged;
+    std::function<void(const QString&)> onRecentFile;
+
+private:
+    LayerListPtr OpenEdit(CDocView* sender);
+    void CloseEdit(CDocView* sender, int hint);
+    void MoveInHistory(bool (CUndoBuffer::*step)());
+    void SendToViews(AppMessage message);
+    void SetModifiedFlag(bool on);
+    void SetPath(const QString& path);
+    bool FailOpen();
+    bool ReadProjectFile(const QString& path);
+
+    CUserPrompt& prompt;
+    qint64 cacheBudget;
+    std::vector<CDocView*> views;
+    QString title;
+    QString pathName;
+    bool modified = false;
+};

@@ -1,0 +1,243 @@
+// The byte layout of layer records and layer lists, shared by project files and
+// clipboard layer blocks. Every record starts with a tag and a version; readers
+// accept every older version and fill what it lacks with defaults.
+
+#include "model/Archive.h"
+#include "model/KLayerC.h"
+#include "model/KLayerF.h"
+#include "model/KLayerI.h"
+#include "model/KLayerList.h"
+#include "imaging/CacheMan.h"
+
+#include <QFile>
+
+namespace {
+
+enum RecordTag : uint8_t {
+    TagLayerList = 0x36,
+    TagLayerBase = 0x3D,
+    TagCanvas = 0x33,
+    TagFill = 0x9E,
+    TagImageSelfContained = 0xF8,
+    TagImageInternal = 0x4D,
+};
+
+enum RecordVersion : uint16_t {
+    LayerListVersion = 1,
+    LayerBaseVersion = 1,
+    CanvasVersion = 0,
+    FillVersion = 2,
+    ImageVersion = 5,
+};
+
+std::optional<QString> StoreFilePath(const std::shared_ptr<CCacheMan>& cacheMan,
+                                     const QString& key) {
+    return cacheMan ? cacheMan->GetStore().FullPath(key) : std::nullopt;
+}
+
+std::optional<QString> NewStoreFileName(const std::shared_ptr<CCacheMan>& cacheMan) {
+    return cacheMan ? cacheMan->GetStore().NewFileName() : std::nullopt;
+}
+
+[[noreturn]] void FormatError(const char* what) {
+    throw CArchiveException(CArchiveException::Generic, what);
+}
+
+void SkipBytes(CArchive& ar, int count) {
+    char ignored[8];
+    ar.Read(ignored, count);
+}
+
+} // namespace
+
+void CKLayer::SerializeRecord(CArchive& ar, bool /*internal*/) {
+    if (ar.IsStoring()) {
+        ar.WriteHeader(TagLayerBase, LayerBaseVersion);
+        ar.WriteI32(x);
+        ar.WriteI32(y);
+        ar.WriteI32(width);
+        ar.WriteI32(height);
+        return;
+    }
+    const uint16_t version = ar.ReadHeader(TagLayerBase, LayerBaseVersion);
+    x = ar.ReadI32();
+    y = ar.ReadI32();
+    width = ar.ReadI32();
+    height = ar.ReadI32();
+    if (version == 0)
+        SkipBytes(ar, 1 + 4);
+}
+
+void CKLayerC::SerializeRecord(CArchive& ar, bool internal) {
+    CKLayer::SerializeRecord(ar, internal);
+    if (ar.IsStoring()) {
+        ar.WriteHeader(TagCanvas, CanvasVersion);
+        ar.WriteBool(autoSize);
+        ar.WriteI32(fixedWidth);
+        ar.WriteI32(fixedHeight);
+        ar.WriteColor(color);
+        return;
+    }
+    ar.ReadHeader(TagCanvas, CanvasVersion);
+    autoSize = ar.ReadBool();
+    fixedWidth = ar.ReadI32();
+    fixedHeight = ar.ReadI32();
+    color = ar.ReadColor();
+}
+
+void CKLayerF::SerializeRecord(CArchive& ar, bool internal) {
+    CKLayer::SerializeRecord(ar, internal);
+    if (ar.IsStoring()) {
+        ar.WriteHeader(TagFill, FillVersion);
+        ar.WriteColor(color);
+        ar.WriteBool(ellipse);
+        ar.WriteString(name);
+        return;
+    }
+    const uint16_t version = ar.ReadHeader(TagFill, FillVersion);
+    color = ar.ReadColor();
+    ellipse = ar.ReadBool();
+    name = ar.ReadString();
+    if (version == 1)
+        SkipBytes(ar, 4);
+}
+
+namespace {
+
+// The picture travels as the exact bytes of its store file.
+void WriteEmbeddedPicture(CArchive& ar, const CKLayerI& layer) {
+    const std::optional<QString> path = StoreFilePath(layer.cacheMan, layer.imageKey);
+    QFile file(path.value_or(QString()));
+    if (!path || !file.open(QIODevice::ReadOnly))
+        FormatError("cannot open picture file");
+    const qint64 size = file.size();
+    ar.WriteU64(uint64_t(size));
+    ar.CopyFrom(file, uint64_t(size));
+}
+
+// Returns the key of the store file the picture was copied into; it is decoded
+// only when first drawn.
+QString ReadEmbeddedPicture(CArchive& ar, const std::shared_ptr<CCacheMan>& cacheMan) {
+    const std::optional<QString> key = NewStoreFileName(cacheMan);
+    const std::optional<QString> path = key ? StoreFilePath(cacheMan, *key) : std::nullopt;
+    QFile file(path.value_or(QString()));
+    if (!path || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FormatError("cannot create picture file");
+    ar.CopyTo(file, ar.ReadU64());
+    if (!file.flush())
+        FormatError("cannot write picture file");
+    return *key;
+}
+
+} // namespace
+
+void CKLayerI::SerializeRecord(CArchive& ar, bool internal) {
+    CKLayer::SerializeRecord(ar, internal);
+    const uint8_t tag = internal ? TagImageInternal : TagImageSelfContained;
+    if (ar.IsStoring()) {
+        ar.WriteHeader(tag, ImageVersion);
+        ar.WriteString(name);
+        if (internal)
+            ar.WriteString(imageKey);
+        ar.WriteI32(naturalWidth);
+        ar.WriteI32(naturalHeight);
+        ar.WriteF32(scaleX);
+        ar.WriteF32(scaleY);
+        ar.WriteBool(interpolate);
+        ar.WriteF32(opacity);
+        ar.WriteF32(rotation);
+        ar.WriteBool(flipVertical);
+        ar.WriteBool(flipHorizontal);
+        ar.WriteBool(negative);
+        ar.WriteBool(hasPivot);
+        ar.WriteF32(layerPivotX);
+        ar.WriteF32(layerPivotY);
+        if (!internal)
+            WriteEmbeddedPicture(ar, *this);
+        return;
+    }
+
+    const uint16_t version = ar.ReadHeader(tag, ImageVersion);
+    name = ar.ReadString();
+    if (internal)
+        imageKey = ar.ReadString();
+    naturalWidth = ar.ReadI32();
+    naturalHeight = ar.ReadI32();
+    if (version >= 1) {
+        scaleX = ar.ReadF32();
+        scaleY = ar.ReadF32();
+    } else {
+        scaleX = naturalWidth != 0 ? float(width) / float(naturalWidth) : 1.0f;
+        scaleY = naturalHeight != 0 ? float(height) / float(naturalHeight) : 1.0f;
+    }
+    interpolate = ar.ReadBool();
+    opacity = ar.ReadF32();
+    if (version <= 1)
+        SkipBytes(ar, 1);
+    if (version >= 3) {
+        rotation = ar.ReadF32();
+        flipVertical = ar.ReadBool();
+        flipHorizontal = ar.ReadBool();
+    }
+    if (version >= 5)
+        negative = ar.ReadBool();
+    if (version >= 4) {
+        hasPivot = ar.ReadBool();
+        layerPivotX = ar.ReadF32();
+        layerPivotY = ar.ReadF32();
+    }
+    if (!internal)
+        imageKey = ReadEmbeddedPicture(ar, cacheMan);
+}
+
+void CKLayerList::SerializeList(CArchive& ar, bool internal) {
+    if (ar.IsStoring()) {
+        ar.WriteHeader(TagLayerList, LayerListVersion);
+        ar.WriteI32(int32_t(layers.size()));
+        for (const LayerPtr& layer : layers) {
+            ar.WriteI32(layer->GetType());
+            layer->SerializeRecord(ar, internal);
+        }
+        ar.WriteCount(selection.size());
+        for (uint32_t index : selection)
+            ar.WriteU32(index);
+        ar.WriteBool(pivotMode);
+        ar.WriteBool(pivotPlaced);
+        ar.WriteF32(pivotX);
+        ar.WriteF32(pivotY);
+        return;
+    }
+
+    layers.clear();
+    selection.clear();
+    const uint16_t version = ar.ReadHeader(TagLayerList, LayerListVersion);
+    const int32_t count = ar.ReadI32();
+    for (int32_t i = 0; i < count; ++i) {
+        const LayerPtr layer = CreateLayer(ar.ReadI32(), cacheMan);
+        if (!layer)
+            FormatError("unknown layer type");
+        // Everything else relies on the one canvas at the back.
+        if ((i == 0) != (layer->GetType() == LayerTypeCanvas))
+            FormatError("canvas missing or repeated");
+        layer->SerializeRecord(ar, internal);
+        layers.push_back(layer);
+    }
+    if (layers.empty())
+        FormatError("no layers");
+
+    const uint64_t selected = ar.ReadCount();
+    for (uint64_t i = 0; i < selected; ++i) {
+        const uint32_t index = ar.ReadU32();
+        if (index < layers.size())
+            selection.push_back(index);
+    }
+    if (version >= 1) {
+        pivotMode = ar.ReadBool();
+        pivotPlaced = ar.ReadBool();
+        pivotX = ar.ReadF32();
+        pivotY = ar.ReadF32();
+    } else {
+        pivotMode = pivotPlaced = false;
+        pivotX = pivotY = 0;
+    }
+}

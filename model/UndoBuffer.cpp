@@ -1,0 +1,50 @@
+#include "model/UndoBuffer.h"
+
+#include "model/Archive.h"
+
+namespace {
+constexpr uint8_t TagUndo = 0x8D;
+constexpr uint16_t UndoVersion = 0;
+} // namespace
+
+LayerListPtr CUndoBuffer::PushState() {
+    Q_ASSERT(!states.empty());
+    states.erase(states.begin() + currentIndex + 1, states.end());
+    if (currentIndex < savedIndex)
+        savedIndex = -1;
+    states.push_back(states[currentIndex]->Clone());
+    ++currentIndex;
+    return states.back();
+}
+
+void CUndoBuffer::Reset(LayerListPtr only) {
+    states.assign(1, std::move(only));
+    currentIndex = savedIndex = 0;
+}
+
+bool CUndoBuffer::Undo() {
+    if (!CanUndo())
+        return false;
+    --currentIndex;
+    return true;
+}
+
+bool CUndoBuffer::Redo() {
+    if (!CanRedo())
+        return false;
+    ++currentIndex;
+    return true;
+}
+
+void CUndoBuffer::SerializeUndo(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteHeader(TagUndo, UndoVersion);
+        Current()->SerializeList(ar, false);
+        MarkSaved();
+        return;
+    }
+    ar.ReadHeader(TagUndo, UndoVersion);
+    auto list = std::make_shared<CKLayerList>(cacheMan);
+    list->SerializeList(ar, false);
+    Reset(std::move(list));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Everything the document must ask the user goes through this interface: the
+// window program shows real dialogs, tests and the command-line tool answer
+// without blocking.
+class CUserPrompt {
+public:
+    enum Buttons { Ok, YesNoCancel };
+    enum Icon { NoIcon, Exclamation, Question };
+    enum Answer { AnswerOk, AnswerYes, AnswerNo, AnswerCancel };
+
+    // A save-file dialog: filter entries as "label|pattern|label|pattern||",
+    // filterIndex counts from 1.
+    struct SaveDialog {
+        QString initialName;
+        QString defaultExtension;
+        QString filter;
+        int filterIndex = 1;
+    };
+
+    virtual ~CUserPrompt() = default;
+    virtual Answer ShowMessage(const QString& text, Buttons buttons, Icon icon) = 0;
+    // The chosen path, or nothing when the user cancels.
+    virtual std::optional<QString> AskSaveFileName(const SaveDialog& dialog) = 0;
+    // The wait cursor around long work.
+    virtual void BeginWait() {}
+    virtual void EndWait() {}
+};

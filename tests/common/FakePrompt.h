@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/UserPrompt.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace fixtures {
+
+// Answers the document's questions from a script and records what it was shown.
+class FakePrompt : public CUserPrompt {
+public:
+    Answer ShowMessage(const QString& text, Buttons, Icon) override {
+        messages << text;
+        if (answers.empty())
+            return AnswerOk;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<QString> AskSaveFileName(const SaveDialog& dialog) override {
+        dialogs.push_back(dialog);
+        if (fileNames.empty())
+            return std::nullopt;
+        const std::optional<QString> name = fileNames.front();
+        fileNames.pop_front();
+        return name;
+    }
+
+    QStringList messages;
+    std::deque<Answer> answers;
+    std::vector<SaveDialog> dialogs;
+    std::deque<std::optional<QString>> fileNames; // nullopt cancels
+};
+
+} // namespace fixtures

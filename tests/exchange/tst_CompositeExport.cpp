@@ -1,0 +1,282 @@
+#include "common/FakePrompt.h"
+#include "common/TestRegistry.h"
+
+#include "exchange/CompositeExport.h"
+#include "imaging/CacheMan.h"
+#include "model/KLayerC.h"
+#include "model/KLayerF.h"
+#include "model/OvrelaDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using fixtures::FakePrompt;
+
+namespace {
+
+const QString transparencyFirst =
+    QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。\r\n\r\n"
+                   "または、キャンバスの色を不透明にしてから保存してください。");
+const QString extensionFirst =
+    QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。");
+const QString transparencyRefused =
+    QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために拡張子はpngを"
+                   "指定してください。\r\nまたは、キャンバスの色を不透明にしてから保存して"
+                   "ください。");
+const QString extensionRefused = QStringLiteral(
+    "保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpのいずれかを指定してください。");
+const QString pngOnlyFilter =
+    QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
+const QString fourFilter =
+    QStringLiteral("pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
+                   "(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*||");
+
+// A document with a half-transparent black fill at (10, 5) of 10 x 5 pixels on a
+// canvas of the given colour, 20 x 10 pixels: pixel (2, 2) shows the canvas.
+struct Project {
+    FakePrompt prompt;
+    COvrelaDoc doc{prompt, CCacheMan::BudgetFromMegabytes(16)};
+
+    explicit Project(uint32_t canvasColor) {
+        doc.OnNewDocument();
+        doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) {
+            list.Canvas()->color = canvasColor;
+            auto fill = std::make_shared<CKLayerF>(list.cacheMan);
+            fill->x = 10;
+            fill->y = 5;
+            fill->width = 10;
+            fill->height = 5;
+            list.InsertLayers({fill}, -1, false);
+        });
+    }
+    void SetCanvasColor(uint32_t color) {
+        doc.DoEdit(nullptr, HINT_PROPERTIES,
+                   [&](CKLayerList& list) { list.Canvas()->color = color; });
+    }
+};
+
+constexpr uint32_t opaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t transparent = 0x00000000;
+
+} // namespace
+
+class TestCompositeExport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString PathOf(const QString& name) const { return folder.filePath(name); }
+    static bool Exists(const QString& path) { return QFile::exists(path); }
+
+private Q_SLOTS:
+    void splitExtension_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("plain") << "/a/photo.png"
+                               << "/a/photo"
+                               << ".png";
+        QTest::newRow("two dots") << "/a/photo.png.ovrelaproj"
+                                  << "/a/photo.png"
+                                  << ".ovrelaproj";
+        QTest::newRow("none") << "/a/photo"
+                              << "/a/photo"
+                              << "";
+        QTest::newRow("dot in a folder only") << "/a.b/photo"
+                                              << "/a.b/photo"
+                                              << "";
+        QTest::newRow("Windows folder") << "C:\\a.b\\photo"
+                                        << "C:\\a.b\\photo"
+                                        << "";
+        QTest::newRow("trailing dot") << "x."
+                                      << "x"
+                                      << ".";
+    }
+    void splitExtension() {
+        QFETCH(QString, path);
+        const PathParts parts = SplitExtension(path);
+        QTEST(parts.base, "base");
+        QTEST(parts.extension, "extension");
+        QCOMPARE(parts.base + parts.extension, path);
+    }
+
+    void freshTransparentProjectGoesStraightToThePngDialog() {
+        Project p(transparent);
+        QVERIFY(!p.doc.Save()); // cancelled
+        QVERIFY(p.prompt.messages.isEmpty());
+        QCOMPARE(int(p.prompt.dialogs.size()), 1);
+        const CUserPrompt::SaveDialog& dialog = p.prompt.dialogs[0];
+        QCOMPARE(dialog.filter, pngOnlyFilter);
+        QCOMPARE(dialog.defaultExtension, QStringLiteral("png"));
+        QCOMPARE(dialog.filterIndex, 1);
+        QCOMPARE(dialog.initialName, QString());
+        QVERIFY(p.doc.IsModified());
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void savedJpegBecomingTransparentAsksForPng() {
+        Project p(opaqueWhite);
+        const QString jpg = PathOf(QStringLiteral("photo.jpg"));
+        p.prompt.fileNames.push_back(jpg);
+        QVERIFY(p.doc.SaveAs());
+        QCOMPARE(p.prompt.dialogs[0].filter, fourFilter);
+        QVERIFY(Exists(jpg) && Exists(jpg + ".ovrelaproj"));
+        QCOMPARE(p.doc.GetPathName(), jpg + ".ovrelaproj");
+        QVERIFY(!p.doc.IsModified());
+        QCOMPARE(p.doc.GetTitle(), QStringLiteral("photo.jpg.ovrelaproj"));
+
+        p.SetCanvasColor(0x80FFFFFF);
+        QVERIFY(!p.doc.Save()); // the dialog is cancelled
+        QCOMPARE(p.prompt.messages, QStringList{transparencyFirst});
+        const CUserPrompt::SaveDialog& dialog = p.prompt.dialogs.at(1);
+        QCOMPARE(dialog.initialName, PathOf(QStringLiteral("photo.png")));
+        QCOMPARE(dialog.filter, pngOnlyFilter);
+        QVERIFY(p.doc.IsModified());
+    }
+
+    void projectWithoutPictureExtensionAsksForOne() {
+        Project p(opaqueWhite);
+        const QString project = PathOf(QStringLiteral("x.ovrelaproj"));
+        QVERIFY(p.doc.WriteProjectFile(project));
+        QVERIFY(p.doc.OnOpenDocument(project));
+        QVERIFY(!p.doc.Save());
+        QCOMPARE(p.prompt.messages, QStringList{extensionFirst});
+        QCOMPARE(p.prompt.dialogs.at(0).initialName, PathOf(QStringLiteral("x.png")));
+        QCOMPARE(p.prompt.dialogs.at(0).filterIndex, 1);
+    }
+
+    void resavingWritesWithoutAsking_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("png") << "photo.png" << 1;
+        QTest::newRow("bmp") << "photo.bmp" << 3;
+        QTest::newRow("jpeg") << "photo.JPEG" << 2;
+    }
+    void resavingWritesWithoutAsking() {
+        QFETCH(QString, name);
+        QFETCH(int, filterIndex);
+        Project p(opaqueWhite);
+        const QString picture = PathOf(name);
+        QFile::remove(picture);
+        QVERIFY(p.doc.WriteProjectFile(picture + ".ovrelaproj")); // as saved before
+        p.SetCanvasColor(0xFF000000);
+        QVERIFY(p.doc.Save());
+        QVERIFY(p.prompt.dialogs.empty());
+        QVERIFY(p.prompt.messages.isEmpty());
+        QVERIFY(Exists(picture));
+        QCOMPARE(QImage(picture).pixel(2, 2), qRgb(0, 0, 0)); // the new canvas colour
+
+        p.SetCanvasColor(0xFF00FF00);
+        p.prompt.fileNames.push_back(std::nullopt);
+        QVERIFY(!p.doc.SaveAs()); // Save As always asks, proposing the same picture
+        QCOMPARE(p.prompt.dialogs.at(0).initialName, picture);
+        QCOMPARE(p.prompt.dialogs.at(0).filterIndex, filterIndex);
+    }
+
+    void namesChosenInTheDialog_data() {
+        QTest::addColumn<uint32_t>("canvas");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("picture"); // empty: nothing written
+        QTest::newRow("project name means the picture beside it")
+            << opaqueWhite << "photo.png.ovrelaproj"
+            << ""
+            << "photo.png";
+        QTest::newRow("bare project name has no picture extension")
+            << opaqueWhite << "shot.ovrelaproj" << extensionRefused << "";
+        QTest::newRow("gif refused") << opaqueWhite << "picture.gif" << extensionRefused << "";
+        QTest::newRow("transparent into jpeg refused")
+            << transparent << "t.jpg" << transparencyRefused << "";
+        QTest::newRow("transparent into png") << transparent << "t.png"
+                                              << ""
+                                              << "t.png";
+        QTest::newRow("upper-case extension") << opaqueWhite << "U.BMP"
+                                              << ""
+                                              << "U.BMP";
+    }
+    void namesChosenInTheDialog() {
+        QFETCH(uint32_t, canvas);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, picture);
+        QTemporaryDir target;
+        Project p(canvas);
+        p.prompt.fileNames.push_back(target.filePath(typed));
+        QCOMPARE(p.doc.SaveAs(), !picture.isEmpty());
+        QCOMPARE(p.prompt.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        const QStringList written = QDir(target.path()).entryList(QDir::Files, QDir::Name);
+        if (picture.isEmpty())
+            QVERIFY2(written.isEmpty(), qPrintable(written.join(u' ')));
+        else
+            QCOMPARE(written, (QStringList{picture, picture + ".ovrelaproj"}));
+    }
+
+    // Opaque composites become 24-bit pictures; any transparency keeps alpha.
+    void pictureDepth_data() {
+        QTest::addColumn<uint32_t>("canvas");
+        QTest::addColumn<bool>("alpha");
+        QTest::newRow("opaque") << opaqueWhite << false;
+        QTest::newRow("one translucent pixel is enough") << 0xFEFFFFFF << true;
+    }
+    void pictureDepth() {
+        QFETCH(uint32_t, canvas);
+        QFETCH(bool, alpha);
+        Project p(canvas);
+        const QString picture = PathOf(QStringLiteral("depth.png"));
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(p.doc.SaveAs());
+        const QImage saved(picture);
+        QCOMPARE(saved.size(), QSize(20, 10));
+        QCOMPARE(saved.hasAlphaChannel(), alpha);
+        QCOMPARE(qAlpha(saved.pixel(2, 2)), alpha ? 0xFE : 0xFF);
+    }
+
+    void failedPictureStillWritesTheProject() {
+        Project p(opaqueWhite);
+        const QString picture = PathOf(QStringLiteral("blocked.png"));
+        QDir().mkpath(picture); // a folder where the picture should go
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(!p.doc.SaveAs());
+        QCOMPARE(p.prompt.messages,
+                 QStringList{QStringLiteral("画像をファイルに保存できません。")});
+        QVERIFY(QFileInfo(picture).isDir());
+        QVERIFY(Exists(picture + ".ovrelaproj"));
+        QVERIFY(!p.doc.IsModified());
+    }
+
+    // A save that fails leaves the files of the previous save as they were.
+    void failedProjectWriteKeepsPreviousFiles() {
+        Project p(opaqueWhite);
+        const QString picture = PathOf(QStringLiteral("keep.png"));
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(p.doc.SaveAs());
+        QFile project(picture + ".ovrelaproj");
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        const QByteArray before = project.readAll();
+        project.close();
+
+        p.SetCanvasColor(0xFF0000FF);
+        p.prompt.fileNames.push_back(folder.filePath(QStringLiteral("missing/keep.png")));
+        QVERIFY(!p.doc.SaveAs());
+        QVERIFY(p.doc.IsModified());
+        QCOMPARE(p.doc.GetPathName(), picture + ".ovrelaproj");
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), before);
+        QCOMPARE(QImage(picture).pixel(2, 2), qRgb(255, 255, 255));
+    }
+
+    void nothingToRenderIsReported() {
+        Project p(opaqueWhite);
+        p.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) {
+            list.Canvas()->autoSize = false; // a canvas of 0 x 0 pixels
+        });
+        QVERIFY(!p.doc.Save());
+        QCOMPARE(p.prompt.messages, QStringList{QStringLiteral("保存用の画像を作成できません。")});
+        QVERIFY(p.prompt.dialogs.empty());
+    }
+};
+
+VITRELLE_TEST(TestCompositeExport);
+#include "tst_CompositeExport.moc"
