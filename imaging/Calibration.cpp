@@ -44,10 +44,10 @@ QImage CalibrationPicture() {
 }
 
 void DrawCalibration(CRasterTarget& target, const QImage& picture) {
-    target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()),
-                     ImageLayerMatrix(10, 10, picture.width(), picture.height(), 0.9f, 0.9f,
-                                      false, 0),
-                     OpacityFactor(50));
+    target.DrawImage(
+        picture, QRectF(-0.5, -0.5, picture.width(), picture.height()),
+        ImageLayerMatrix(10, 10, picture.width(), picture.height(), 0.9f, 0.9f, false, 0),
+        OpacityFactor(50));
 }
 
 double MeasureDrawingSpeed() {

@@ -47,7 +47,8 @@ std::optional<QImage> CLowResCache::Find(const CKLayerI& layer, float factor) {
 QImage CLowResCache::Create(CCacheMan& cacheMan, CApplyEffectCache& effects,
                             const std::shared_ptr<const CKLayerI>& layer, float factor) {
     const QImage picture = Add(std::make_shared<CLRCItem>(), cacheMan, effects, layer, factor);
-    while (int(entries.size()) > capacity)
+    // A capacity of 0 or less keeps nothing, yet the caller still gets its picture.
+    while (!entries.empty() && int(entries.size()) > capacity)
         entries.erase(entries.begin());
     return picture;
 }

@@ -8,8 +8,7 @@
 class CLRCItem : public CIRCItem {
 public:
     // Same picture shown the same way and the same factor.
-    bool Compare(const CKLayerI& a, float factorA, const CKLayerI& b,
-                 float factorB) const override;
+    bool Compare(const CKLayerI& a, float factorA, const CKLayerI& b, float factorB) const override;
     void Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
                const std::shared_ptr<const CKLayerI>& source, float factor) override;
 };

@@ -113,7 +113,8 @@ void CRasterTarget::Clear(QRgb argb) {
         return;
     painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), QColor::fromRgba(argb));
+    painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
+                     QColor::fromRgba(argb));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

@@ -155,6 +155,35 @@ private Q_SLOTS:
         QCOMPARE(result.pixel(0, 0), kWhite);
     }
 
+    // One white column in four, drawn at a quarter: prefiltering sees the white,
+    // plain bilinear samples between black columns. The target's mode survives.
+    void interpolateFlagPrefiltersReduction_data() {
+        QTest::addColumn<bool>("interpolate");
+        QTest::addColumn<int>("grey");
+        QTest::newRow("plain") << false << 0;
+        QTest::newRow("interpolated") << true << 64;
+    }
+    void interpolateFlagPrefiltersReduction() {
+        QFETCH(bool, interpolate);
+        QFETCH(int, grey);
+        QImage picture = Solid(16, 4, kBlack);
+        for (int x = 0; x < 16; x += 4) {
+            for (int y = 0; y < 4; ++y)
+                picture.setPixel(x, y, kWhite);
+        }
+        const auto layer = Image(picture, 0, 0, 0.25f);
+        layer->interpolate = interpolate;
+        QImage image = Surface(4, 1);
+        {
+            CRasterTarget target(image);
+            DrawLayers(target, cacheMan, nullptr, List(cacheMan, 0, {layer}));
+            QCOMPARE(target.Interpolation(), InterpolationMode::Bilinear);
+        }
+        const QImage result = Straight(image);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Near(result.pixel(i, 0), qRgb(grey, grey, grey), 1));
+    }
+
     void negativeKeepsAlpha() {
         const auto layer = Image(Pixels(2, 1, {qRgba(10, 200, 30, 255), qRgba(255, 0, 255, 128)}));
         layer->negative = true;

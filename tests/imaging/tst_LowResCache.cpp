@@ -103,6 +103,18 @@ private Q_SLOTS:
         for (float kept : {0.5f, 0.125f, 0.0625f, 0.03125f})
             QVERIFY(cache.Find(*Layer(), kept));
     }
+
+    void noCapacityKeepsNothing_data() {
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("0") << 0;
+        QTest::newRow("negative") << -3;
+    }
+    void noCapacityKeepsNothing() {
+        QFETCH(int, capacity);
+        CLowResCache cache(capacity);
+        QCOMPARE(cache.Create(*cacheMan, effects, Layer(), 0.5f).size(), QSize(500, 300));
+        QVERIFY(cache.Entries().empty());
+    }
 };
 
 VITRELLE_TEST(TestLowResCache);
