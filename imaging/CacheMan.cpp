@@ -61,7 +61,8 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
 
 BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
     outKey.clear();
-    if (!holder || !holder->HasBitmap())
+    // A store file too large to decode again would be of no use.
+    if (!holder || !holder->HasBitmap() || !IsDecodableSize(holder->Bitmap().size()))
         return nullptr;
     return StoreAndKeep(holder, EncodeFastPng(holder->Bitmap()), outKey);
 }

@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -14,7 +15,7 @@ constexpr quint8 colourTypeRgb = 2;
 constexpr quint8 colourTypeRgba = 6;
 constexpr quint8 filterUp = 2;
 constexpr int compressionLevel = 1;
-constexpr qsizetype maxChunkData = 1 << 20;
+constexpr qsizetype maxChunkData = 0x7FFFFFFF - 64;
 
 bool IsOpaque(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -54,25 +55,24 @@ void FilterRows(const QImage& image, int channels, int first, int last, uchar* r
     }
 }
 
-void AppendChunk(QByteArray& png, const char* type, const char* data, qsizetype size) {
-    const qsizetype start = png.size();
-    const quint32 length = qToBigEndian(quint32(size));
-    png.append(reinterpret_cast<const char*>(&length), 4);
-    png.append(type, 4);
-    if (size > 0)
-        png.append(data, size);
-    const quint32 crc = libdeflate_crc32(0, png.constData() + start + 4, size_t(size) + 4);
-    const quint32 crcBig = qToBigEndian(crc);
-    png.append(reinterpret_cast<const char*>(&crcBig), 4);
+void PutBigEndian(QByteArray& png, qsizetype at, quint32 value) {
+    qToBigEndian(value, png.data() + at);
 }
 
-QByteArray Header(int width, int height, quint8 colourType) {
-    QByteArray ihdr(13, '\0');
-    qToBigEndian(quint32(width), ihdr.data());
-    qToBigEndian(quint32(height), ihdr.data() + 4);
+// Fills in the length and CRC of the chunk whose type starts at typeAt and
+// whose data follow it.
+void SealChunk(QByteArray& png, qsizetype typeAt, qsizetype size) {
+    PutBigEndian(png, typeAt - 4, quint32(size));
+    const quint32 crc = libdeflate_crc32(0, png.constData() + typeAt, size_t(size) + 4);
+    PutBigEndian(png, typeAt + 4 + size, crc);
+}
+
+void WriteHeader(char* ihdr, int width, int height, quint8 colourType) {
+    qToBigEndian(quint32(width), ihdr);
+    qToBigEndian(quint32(height), ihdr + 4);
     ihdr[8] = 8; // bits per channel
     ihdr[9] = char(colourType);
-    return ihdr; // compression, filter method and interlace stay 0
+    ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, no interlace
 }
 
 struct CompressorDeleter {
@@ -103,25 +103,28 @@ QByteArray EncodeFastPng(const QImage& source) {
     FilterRows(image, channels, 0, middle, rows.get());
     lowerHalf.join();
 
+    // One IDAT chunk holds the whole stream, compressed straight into place.
+    constexpr qsizetype idatData = 8 + 25 + 8;
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
-    std::unique_ptr<uchar[]> packed(new (std::nothrow) uchar[bound]);
-    if (!packed)
+    if (bound > size_t(maxChunkData))
         return {};
-    const size_t packedSize =
-        libdeflate_zlib_compress(compressor.get(), rows.get(), rawSize, packed.get(), bound);
+    QByteArray png(idatData + qsizetype(bound) + 4 + 12, Qt::Uninitialized);
+    const size_t packedSize = libdeflate_zlib_compress(compressor.get(), rows.get(), rawSize,
+                                                       png.data() + idatData, bound);
     rows.reset();
     if (packedSize == 0)
         return {};
+    png.truncate(idatData + qsizetype(packedSize) + 4 + 12);
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(qsizetype(packedSize) + packedSize / maxChunkData * 12 + 64);
-    const QByteArray ihdr =
-        Header(image.width(), image.height(), opaque ? colourTypeRgb : colourTypeRgba);
-    AppendChunk(png, "IHDR", ihdr.constData(), ihdr.size());
-    for (size_t at = 0; at < packedSize; at += maxChunkData) {
-        const qsizetype size = qsizetype(std::min<size_t>(maxChunkData, packedSize - at));
-        AppendChunk(png, "IDAT", reinterpret_cast<const char*>(packed.get() + at), size);
-    }
-    AppendChunk(png, "IEND", nullptr, 0);
+    std::memcpy(png.data(), "\x89PNG\r\n\x1a\n", 8);
+    std::memcpy(png.data() + 12, "IHDR", 4);
+    WriteHeader(png.data() + 16, image.width(), image.height(),
+                opaque ? colourTypeRgb : colourTypeRgba);
+    SealChunk(png, 12, 13);
+    std::memcpy(png.data() + idatData - 4, "IDAT", 4);
+    SealChunk(png, idatData - 4, qsizetype(packedSize));
+    const qsizetype end = idatData + qsizetype(packedSize) + 4;
+    std::memcpy(png.data() + end + 4, "IEND", 4);
+    SealChunk(png, end + 4, 0);
     return png;
 }

@@ -1,0 +1,154 @@
+// Adding a photo to a document: decoding it, writing its store file, and
+// decoding that file again once the cache has let the picture go. Each run
+// reports the seconds of each step and the ratios that matter: AddImageFile
+// against decoding alone, and the store file's size against a PNG written with
+// the encoder's default compression.
+#include "imaging/CacheMan.h"
+#include "imaging/ImageCodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// Smooth shading, fine texture, hard edges and sensor-like noise.
+QImage PhotoLike(int width, int height, quint32 seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double fy = double(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double fx = double(x) / width;
+            double v = 0.5 + 0.3 * std::sin(fx * 7 + fy * 3) * std::cos(fy * 5 - fx * 2);
+            v += 0.06 * std::sin(x * 0.21 + std::sin(y * 0.05) * 4) * std::sin(y * 0.17);
+            if ((x / 300 + y / 250) % 5 == 0)
+                v += 0.15;
+            const int noise = int(random.bounded(9)) - 4;
+            const auto channel = [&](double k) {
+                return std::clamp(int(255 * v * k) + noise, 0, 255);
+            };
+            row[x] = qRgb(channel(1.0), channel(0.85 + 0.1 * fy), channel(0.7 + 0.2 * fx));
+        }
+    }
+    return image;
+}
+
+bool Save(const QImage& image, const QString& path, const char* format, int quality = -1) {
+    QImageWriter writer(path, format);
+    writer.setQuality(quality);
+    return writer.write(image);
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+struct Pictures {
+    QTemporaryDir dir;
+    QString jpeg = dir.filePath("photo.jpg");
+    QString png = dir.filePath("photo.png");
+    qint64 jpegReferencePng = 0; // the decoded JPEG as a default-compression PNG
+
+    Pictures() {
+        Save(PhotoLike(6000, 4000, 1), jpeg, "jpeg", 90);
+        Save(PhotoLike(4000, 3000, 2), png, "png");
+        const QImage decoded(jpeg);
+        const QString reference = dir.filePath("reference.png");
+        Save(decoded.convertToFormat(QImage::Format_RGB32), reference, "png");
+        jpegReferencePng = QFileInfo(reference).size();
+    }
+};
+
+Pictures& Fixture() {
+    static Pictures pictures;
+    return pictures;
+}
+
+// One iteration times decoding alone, AddImageFile into a fresh document, and
+// GetImage of the stored key after the cache let it go (a budget of one byte).
+void AddPicture(benchmark::State& state, const QString& path, qint64 referenceSize) {
+    using Clock = std::chrono::steady_clock;
+    double decode = 0, add = 0, reload = 0, storedSize = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const BitmapPtr decoded = DecodeImageFile(path);
+        const auto t1 = Clock::now();
+        CCacheMan cache(1);
+        QString key;
+        const auto t2 = Clock::now();
+        const BitmapPtr added = cache.AddImageFile(path, key);
+        const auto t3 = Clock::now();
+        const BitmapPtr again = cache.GetImage(key);
+        const auto t4 = Clock::now();
+        if (!decoded || !added || !again || again->Bitmap() != added->Bitmap()) {
+            state.SkipWithError("a picture did not decode or round-trip");
+            return;
+        }
+        decode += Seconds(t1 - t0);
+        add += Seconds(t3 - t2);
+        reload += Seconds(t4 - t3);
+        storedSize = double(QFileInfo(*cache.GetStore().FullPath(key)).size());
+        state.SetIterationTime(Seconds(t3 - t2));
+    }
+    const double n = double(state.iterations());
+    state.counters["decode_s"] = decode / n;
+    state.counters["add_s"] = add / n;
+    state.counters["reload_s"] = reload / n;
+    state.counters["add_over_decode"] = add / decode;
+    state.counters["size_over_default_png"] = storedSize / double(referenceSize);
+}
+
+void BM_AddJpeg6000x4000(benchmark::State& state) {
+    AddPicture(state, Fixture().jpeg, Fixture().jpegReferencePng);
+}
+BENCHMARK(BM_AddJpeg6000x4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_AddPng4000x3000(benchmark::State& state) {
+    AddPicture(state, Fixture().png, QFileInfo(Fixture().png).size());
+}
+BENCHMARK(BM_AddPng4000x3000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A 100-megapixel photo must fit the decoders' allocation limit.
+void BM_Decode100MegapixelJpeg(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.jpg");
+    {
+        QImage image(10000, 10000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 10000, 10000);
+        gradient.setColorAt(0, Qt::darkBlue);
+        gradient.setColorAt(1, Qt::yellow);
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        Save(image, path, "jpeg", 90);
+    }
+    for (auto _ : state) {
+        const BitmapPtr holder = DecodeImageFile(path);
+        if (!holder || holder->PixelCount() != 100'000'000) {
+            state.SkipWithError("the 100-megapixel photo did not decode");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Decode100MegapixelJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
