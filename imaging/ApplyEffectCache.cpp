@@ -62,7 +62,8 @@ QImage CApplyEffectCache::MakeVariant(CCacheMan& cacheMan, const CKLayerI& layer
     const Flips flips = EffectiveFlips(layer);
     if (flips.vertical || flips.horizontal)
         picture = picture.mirrored(flips.horizontal, flips.vertical);
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied); // in place: the copy is ours alone
+    return picture;
 }
 
 void CApplyEffectCache::BeginPass() {
