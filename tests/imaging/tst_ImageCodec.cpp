@@ -188,21 +188,35 @@ private Q_SLOTS:
         }
     }
 
-    // A TIFF records its orientation in its own first directory.
+    // A TIFF records its orientation in its own first directory. The platform's
+    // TIFF reader would also follow a tag typed 32-bit; that type is ignored.
+    void appliesTiffOrientation_data() {
+        QTest::addColumn<quint16>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("topLeft");
+        QTest::newRow("16-bit") << quint16(3) << QSize(32, 64) << "BL";
+        QTest::newRow("typed 32-bit") << quint16(4) << QSize(64, 32) << "TL";
+    }
     void appliesTiffOrientation() {
+        QFETCH(quint16, type);
+        QFETCH(QSize, size);
+        QFETCH(QString, topLeft);
         QByteArray tiff;
         {
             QBuffer buffer(&tiff);
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "tiff");
-            writer.setTransformation(QImageIOHandler::TransformationRotate90);
+            writer.setTransformation(QImageIOHandler::TransformationRotate90); // tag value 6
             QVERIFY(writer.write(fixtures::Quadrants()));
         }
+        const qsizetype entry = FindTiffEntry(tiff, 0x0112);
+        QVERIFY(entry > 0);
+        tiff[entry + 2] = char(type); // the value 6 reads the same as either type
         QVERIFY(fixtures::WriteFile(Path("photo.tif"), tiff));
         const BitmapPtr holder = DecodeImageFile(Path("photo.tif"));
         QVERIFY(holder);
-        QCOMPARE(holder->Bitmap().size(), QSize(32, 64));
-        QCOMPARE(holder->Bitmap().pixel(8, 8), fixtures::QuadrantColour("BL"));
+        QCOMPARE(holder->Bitmap().size(), size);
+        QCOMPARE(holder->Bitmap().pixel(8, 8), fixtures::QuadrantColour(topLeft));
     }
 
     void choosesTypeByPath_data() {
@@ -269,24 +283,35 @@ private:
         return bmp;
     }
 
+    // The offset of the entry with the tag in a little-endian TIFF's first
+    // directory, or -1.
+    static qsizetype FindTiffEntry(const QByteArray& tiff, quint32 tag) {
+        if (!tiff.startsWith("II"))
+            return -1;
+        const quint32 directory = ReadLittle(tiff, 4, 4);
+        const quint32 count = ReadLittle(tiff, directory, 2);
+        for (quint32 i = 0; i < count; ++i) {
+            const qsizetype entry = directory + 2 + 12 * i;
+            if (ReadLittle(tiff, entry, 2) == tag)
+                return entry;
+        }
+        return -1;
+    }
+
+    static quint32 ReadLittle(const QByteArray& bytes, qsizetype at, int size) {
+        quint32 v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | quint8(bytes[at + i]);
+        return v;
+    }
+
     // Rewrites the width and height entries of a little-endian TIFF's first
     // directory.
     static QByteArray ForgeTiffSize(QByteArray tiff, quint32 width, quint32 height) {
-        if (!tiff.startsWith("II"))
-            return {};
-        auto read = [&](qsizetype at, int bytes) {
-            quint32 v = 0;
-            for (int i = bytes - 1; i >= 0; --i)
-                v = (v << 8) | quint8(tiff[at + i]);
-            return v;
-        };
-        const quint32 directory = read(4, 4);
-        const quint32 count = read(directory, 2);
-        for (quint32 i = 0; i < count; ++i) {
-            const qsizetype entry = directory + 2 + 12 * i;
-            const quint32 tag = read(entry, 2);
-            if (tag != 256 && tag != 257)
-                continue;
+        for (const quint32 tag : {256u, 257u}) {
+            const qsizetype entry = FindTiffEntry(tiff, tag);
+            if (entry < 0)
+                return {};
             const quint32 value = tag == 256 ? width : height;
             tiff[entry + 2] = 4; // LONG
             for (int b = 0; b < 4; ++b)
