@@ -136,7 +136,9 @@ void pack(PackRequest request) {
 
     try {
         write(request, std::size_t(anchorOffset - payloadEnd), block);
-        fs::permissions(request.output, fs::status(request.launcher).permissions());
+        // Runs like the launcher; stays writable so that it can be packed again.
+        fs::permissions(request.output, fs::status(request.launcher).permissions() |
+                                            fs::perms::owner_read | fs::perms::owner_write);
     } catch (...) {
         std::error_code ignored;
         fs::remove(request.output, ignored);

@@ -25,7 +25,10 @@ const QString cannotRead = QStringLiteral("インストールファイルを読�
 const QString cannotWrite = QStringLiteral("テンポラリファイルに書き込めません。");
 const QString cannotStart = QStringLiteral("インストーラーを起動できません。");
 
-constexpr uid_t otherUser = 65534;
+// A user other than the one running the tests (nobody, unless that is us).
+uid_t otherUser() {
+    return ::geteuid() == 65534 ? 65533 : 65534;
+}
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -272,7 +275,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(extracted));
             mode_t mode = planted == "world" ? 0777 : planted == "group" ? 0770 : 0700;
             QVERIFY(::chmod(path.constData(), mode) == 0);
-            if (planted == "other" && ::chown(path.constData(), otherUser, otherUser) != 0)
+            if (planted == "other" && ::chown(path.constData(), otherUser(), otherUser()) != 0)
                 QSKIP("cannot give a folder to another user without root rights");
         }
         Result result = ws.run(ws.packed(recorderScript(), "package"));
@@ -426,9 +429,8 @@ private Q_SLOTS:
             // Root reads any file; run as someone who may only execute it.
             QVERIFY(QFile::setPermissions(ws.path("."),
                                           QFile::permissions(ws.path(".")) | QFile::ExeOther));
-            asOtherUser = [] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(otherUser) != 0 ||
-                    ::setuid(otherUser) != 0)
+            asOtherUser = [user = otherUser()] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
                     ::_exit(99);
             };
         }

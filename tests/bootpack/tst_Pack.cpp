@@ -95,7 +95,9 @@ private Q_SLOTS:
         for (const QString& expected : {emojiTitle, folder, name1, name2})
             QCOMPARE(readString(out, pos), expected);
         QCOMPARE(pos, out.size());
-        QVERIFY(QFile::permissions(in.ws.path("output")) & QFile::ExeOwner);
+        // The launcher's permissions, and writable so that it can be packed again.
+        QCOMPARE(QFile::permissions(in.ws.path("output")) & 0x7077, // owner, group, others
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void defaultNames() {
