@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -55,6 +56,19 @@ void FilterRows(const QImage& image, int channels, int first, int last, uchar* r
     }
 }
 
+// Rows filter independently, so each core takes half of them; without a second
+// thread the calling one does all.
+void FilterOnTwoCores(const QImage& image, int channels, uchar* rows) {
+    const int middle = image.height() / 2;
+    try {
+        std::thread lowerHalf(FilterRows, std::cref(image), channels, middle, image.height(), rows);
+        FilterRows(image, channels, 0, middle, rows);
+        lowerHalf.join();
+    } catch (const std::system_error&) {
+        FilterRows(image, channels, 0, image.height(), rows);
+    }
+}
+
 void PutBigEndian(QByteArray& png, qsizetype at, quint32 value) {
     qToBigEndian(value, png.data() + at);
 }
@@ -97,11 +111,7 @@ QByteArray EncodeFastPng(const QImage& source) {
     if (!rows || !compressor)
         return {};
 
-    const int middle = image.height() / 2;
-    std::thread lowerHalf(FilterRows, std::cref(image), channels, middle, image.height(),
-                          rows.get());
-    FilterRows(image, channels, 0, middle, rows.get());
-    lowerHalf.join();
+    FilterOnTwoCores(image, channels, rows.get());
 
     // One IDAT chunk holds the whole stream, compressed straight into place.
     constexpr qsizetype idatData = 8 + 25 + 8;

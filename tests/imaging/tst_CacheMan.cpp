@@ -4,6 +4,7 @@
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,6 +194,17 @@ private Q_SLOTS:
         QVERIFY(!cache.AddImage(nullptr, key));
         QVERIFY(cache.CachedKeys().isEmpty());
         QCOMPARE(*cache.GetStore().NewFileName(), QString("TMP00000"));
+    }
+
+    // Store files are never overwritten: when the new name is taken by
+    // something that is not a store file, the write fails.
+    void failedWriteLeavesNoItem() {
+        CCacheMan cache(1 << 20);
+        QVERIFY(QDir().mkdir(*cache.GetStore().FullPath("TMP00000")));
+        QString key;
+        QVERIFY(!cache.AddImage(Picture(4), key));
+        QCOMPARE(key, QString("TMP00000"));
+        QVERIFY(cache.CachedKeys().isEmpty());
     }
 
     // Without a store nothing can be named or found.
