@@ -18,7 +18,7 @@ constexpr quint8 colourTypeRgb = 2;
 constexpr quint8 colourTypeRgba = 6;
 constexpr quint8 filterUp = 2;
 constexpr int compressionLevel = 1;
-constexpr qsizetype maxChunkData = 0x7FFFFFFF - 64;
+constexpr qsizetype maxChunkData = 0x7FFFFFFF; // the most one PNG chunk can hold
 
 // Large buffers are filled once, front to back; on 2 MiB pages that costs a
 // fraction of the page faults of 4 KiB ones, which dominate on some machines.
