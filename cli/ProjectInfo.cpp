@@ -36,7 +36,7 @@ QJsonObject BaseFields(const CKLayer& layer, const char* type) {
 qint64 PictureBytes(const CKLayerI& layer) {
     if (!layer.cacheMan)
         return 0;
-    const std::optional<QString> path = layer.cacheMan->GetStore().FullPath(layer.imageKey);
+    const std::optional<QString> path = layer.cacheMan->GetStore().FindFile(layer.imageKey);
     return path ? QFileInfo(*path).size() : 0;
 }
 

@@ -17,7 +17,7 @@ LayerPtr CKLayerI::Duplicate() const {
         return {};
     const CTempStore& store = cacheMan->GetStore();
     const std::optional<QString> newKey = store.NewFileName();
-    const std::optional<QString> source = store.FullPath(imageKey);
+    const std::optional<QString> source = store.FindFile(imageKey); // keys ignore case
     const std::optional<QString> target = newKey ? store.FullPath(*newKey) : std::nullopt;
     // QFile::copy never overwrites: an existing target fails the duplicate.
     if (!source || !target || !QFile::copy(*source, *target))

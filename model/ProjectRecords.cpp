@@ -30,6 +30,12 @@ enum RecordVersion : uint16_t {
     ImageVersion = 5,
 };
 
+// The existing store file of a key, found without regard to case as keys are.
+std::optional<QString> ExistingStoreFile(const std::shared_ptr<CCacheMan>& cacheMan,
+                                         const QString& key) {
+    return cacheMan ? cacheMan->GetStore().FindFile(key) : std::nullopt;
+}
+
 std::optional<QString> StoreFilePath(const std::shared_ptr<CCacheMan>& cacheMan,
                                      const QString& key) {
     return cacheMan ? cacheMan->GetStore().FullPath(key) : std::nullopt;
@@ -106,7 +112,7 @@ namespace {
 
 // The picture travels as the exact bytes of its store file.
 void WriteEmbeddedPicture(CArchive& ar, const CKLayerI& layer) {
-    const std::optional<QString> path = StoreFilePath(layer.cacheMan, layer.imageKey);
+    const std::optional<QString> path = ExistingStoreFile(layer.cacheMan, layer.imageKey);
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::ReadOnly))
         FormatError("cannot open picture file");

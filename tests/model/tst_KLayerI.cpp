@@ -39,6 +39,11 @@ private Q_SLOTS:
         QVERIFY(!layer->imageKey.isEmpty());
         QVERIFY(cacheMan->GetImage(layer->imageKey));
 
+        // Keys compare without regard to case, also when the file is copied.
+        const auto sameKeyOtherCase = std::static_pointer_cast<CKLayerI>(layer->Clone());
+        sameKeyOtherCase->imageKey = layer->imageKey.toLower();
+        QVERIFY(sameKeyOtherCase->Duplicate());
+
         const auto copy = std::static_pointer_cast<CKLayerI>(layer->Duplicate());
         QVERIFY(copy);
         QVERIFY(copy->imageKey != layer->imageKey);
