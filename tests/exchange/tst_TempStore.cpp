@@ -1,3 +1,4 @@
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "exchange/TempStore.h"
@@ -30,8 +31,7 @@ bool Touch(const QString& path) {
 class TestTempStore : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp;
-    QByteArray savedTmpDir;
+    std::unique_ptr<fixtures::ScopedTmpDir> temp;
 
     // The root's path, without making the root as RootFolder does.
     static QString Root() { return *UserTempFolder() + "/{CA0FD978-D98D-468B-8684-B8541258A4F1}"; }
@@ -39,12 +39,9 @@ class TestTempStore : public QObject {
 private Q_SLOTS:
     // Every case gets a temporary folder of its own.
     void init() {
-        temp = std::make_unique<QTemporaryDir>();
-        savedTmpDir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp->path()));
+        temp = std::make_unique<fixtures::ScopedTmpDir>();
     }
     void cleanup() {
-        qputenv("TMPDIR", savedTmpDir);
         temp.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"
@@ -27,20 +28,16 @@ BitmapPtr Picture(int pixels, QRgb colour = qRgb(1, 2, 3)) {
 class TestCacheMan : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> temp;
-    QByteArray savedTmpDir;
+    std::unique_ptr<fixtures::ScopedTmpDir> temp;
 
     QString Path(const QString& name) const { return temp->filePath(name); }
 
 private Q_SLOTS:
     // Stores go to a temporary folder of the test's own.
     void init() {
-        temp = std::make_unique<QTemporaryDir>();
-        savedTmpDir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp->path()));
+        temp = std::make_unique<fixtures::ScopedTmpDir>();
     }
     void cleanup() {
-        qputenv("TMPDIR", savedTmpDir);
         temp.reset();
     }
 
