@@ -7,28 +7,13 @@
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <initializer_list>
 #include <memory>
 
 // Small pictures, layers and lists for the rendering tests.
 namespace render {
-
-// Points the picture stores at a temporary folder of the test's own for its life.
-class TempFolderScope {
-public:
-    TempFolderScope() : saved(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    }
-    ~TempFolderScope() { qputenv("TMPDIR", saved); }
-
-private:
-    QTemporaryDir dir;
-    QByteArray saved;
-};
 
 inline QImage Solid(int w, int h, QRgb colour) {
     QImage image(w, h, QImage::Format_ARGB32);

@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/ApplyEffectCache.h"
@@ -64,7 +65,7 @@ bool SamePixels(const QImage& a, const QImage& b, int tolerance) {
 class TestApplyEffectCache : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolderScope> folder;
+    std::unique_ptr<fixtures::ScopedTmpDir> folder;
     std::shared_ptr<CCacheMan> cacheMan;
     QString key;
 
@@ -72,7 +73,7 @@ class TestApplyEffectCache : public QObject {
 
 private Q_SLOTS:
     void init() {
-        folder = std::make_unique<TempFolderScope>();
+        folder = std::make_unique<fixtures::ScopedTmpDir>();
         cacheMan = NewCacheMan();
         key = AddPicture(*cacheMan, Quad());
     }

@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/ApplyEffectCache.h"
@@ -60,7 +61,7 @@ int CountOutside(const QImage& image, const QRect& box) {
 class TestCompositor : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolderScope> folder;
+    std::unique_ptr<fixtures::ScopedTmpDir> folder;
     std::shared_ptr<CCacheMan> cacheMan;
 
     std::shared_ptr<CKLayerI> Image(const QImage& picture, int x = 0, int y = 0, float scale = 1) {
@@ -69,7 +70,7 @@ class TestCompositor : public QObject {
 
 private Q_SLOTS:
     void init() {
-        folder = std::make_unique<TempFolderScope>();
+        folder = std::make_unique<fixtures::ScopedTmpDir>();
         cacheMan = NewCacheMan();
     }
     void cleanup() {

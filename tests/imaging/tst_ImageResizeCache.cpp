@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/ApplyEffectCache.h"
@@ -18,7 +19,7 @@ constexpr QRgb kRed = 0xFFFF0000;
 class TestImageResizeCache : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolderScope> folder;
+    std::unique_ptr<fixtures::ScopedTmpDir> folder;
     std::shared_ptr<CCacheMan> cacheMan;
     CApplyEffectCache effects;
     QString key;
@@ -29,7 +30,7 @@ class TestImageResizeCache : public QObject {
 
 private Q_SLOTS:
     void init() {
-        folder = std::make_unique<TempFolderScope>();
+        folder = std::make_unique<fixtures::ScopedTmpDir>();
         cacheMan = NewCacheMan();
         key = AddPicture(*cacheMan, Solid(8, 4, kRed));
     }

@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/ApplyEffectCache.h"
@@ -18,7 +19,7 @@ constexpr QRgb kBlue = 0xFF0000FF;
 class TestLowResCache : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolderScope> folder;
+    std::unique_ptr<fixtures::ScopedTmpDir> folder;
     std::shared_ptr<CCacheMan> cacheMan;
     CApplyEffectCache effects;
     QImage picture;
@@ -29,7 +30,7 @@ class TestLowResCache : public QObject {
 private Q_SLOTS:
     void initTestCase() { picture = Solid(1000, 600, kBlue); }
     void init() {
-        folder = std::make_unique<TempFolderScope>();
+        folder = std::make_unique<fixtures::ScopedTmpDir>();
         cacheMan = NewCacheMan();
         key = AddPicture(*cacheMan, picture);
     }

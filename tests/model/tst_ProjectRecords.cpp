@@ -32,12 +32,11 @@ void WriteBase(CArchive& ar, int x, int y, int w, int h) {
     ar.WriteI32(h);
 }
 
-QByteArray ReadLayerBack(int type, const QByteArray& bytes, LayerPtr& layer,
-                         const CacheManPtr& cacheMan, bool internal) {
+// Reads one layer record of the given type; false when the read fails.
+bool ReadLayerBack(int type, const QByteArray& bytes, LayerPtr& layer,
+                   const CacheManPtr& cacheMan, bool internal) {
     layer = CreateLayer(type, cacheMan);
-    const auto failure =
-        LoadFailure(bytes, [&](CArchive& ar) { layer->SerializeRecord(ar, internal); });
-    return failure ? QByteArray("failed") : QByteArray();
+    return !LoadFailure(bytes, [&](CArchive& ar) { layer->SerializeRecord(ar, internal); });
 }
 
 } // namespace
@@ -308,8 +307,8 @@ private Q_SLOTS:
         QFETCH(RecordWriter, current);
         LayerPtr fromOld;
         LayerPtr fromCurrent;
-        QCOMPARE(ReadLayerBack(type, Stored(old), fromOld, cacheMan, true), QByteArray());
-        QCOMPARE(ReadLayerBack(type, Stored(current), fromCurrent, cacheMan, true), QByteArray());
+        QVERIFY(ReadLayerBack(type, Stored(old), fromOld, cacheMan, true));
+        QVERIFY(ReadLayerBack(type, Stored(current), fromCurrent, cacheMan, true));
         QVERIFY(fromOld->Equals(*fromCurrent));
         QCOMPARE(fromOld->HasPivot(), fromCurrent->HasPivot());
         if (auto image = std::dynamic_pointer_cast<CKLayerI>(fromOld)) {
