@@ -12,9 +12,9 @@ const QString projectExtension = QStringLiteral(".ovrelaproj");
 
 const QString transparentFilter =
     QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
-const QString opaqueFilter = QStringLiteral(
-    "pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
-    "(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*||");
+const QString opaqueFilter =
+    QStringLiteral("pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
+                   "(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*||");
 
 bool Is(const QString& extension, const QString& expected) {
     return extension.compare(expected, Qt::CaseInsensitive) == 0;
@@ -53,9 +53,10 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
 
     if (hasTransparency && !Is(parts.extension, png)) {
         if (!ask)
-            Tell(prompt, QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。"
-                                        "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存して"
-                                        "ください。"));
+            Tell(prompt,
+                 QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。"
+                                "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存して"
+                                "ください。"));
         parts.extension = png;
         ask = true;
     } else if (!hasTransparency && EncoderFor(parts.extension).isEmpty()) {
@@ -69,7 +70,8 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
 
     CUserPrompt::SaveDialog dialog;
     dialog.initialName = neverSaved ? QString() : parts.base + parts.extension;
-    dialog.defaultExtension = parts.extension.isEmpty() ? QStringLiteral("png") : parts.extension.mid(1);
+    dialog.defaultExtension =
+        parts.extension.isEmpty() ? QStringLiteral("png") : parts.extension.mid(1);
     if (hasTransparency) {
         dialog.filter = transparentFilter;
         dialog.defaultExtension = QStringLiteral("png");
@@ -91,8 +93,7 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
 } // namespace
 
 PathParts SplitExtension(const QString& path) {
-    const qsizetype component =
-        std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype component = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot < component)
         return {path, QString()};

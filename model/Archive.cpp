@@ -103,13 +103,33 @@ void CArchive::Read(void* data, qint64 size) {
     }
 }
 
-void CArchive::WriteU16(uint16_t v) { PutLittleEndian(*this, v); }
-void CArchive::WriteU32(uint32_t v) { PutLittleEndian(*this, v); }
-void CArchive::WriteU64(uint64_t v) { PutLittleEndian(*this, v); }
-uint8_t CArchive::ReadU8() { return GetLittleEndian<uint8_t>(*this); }
-uint16_t CArchive::ReadU16() { return GetLittleEndian<uint16_t>(*this); }
-uint32_t CArchive::ReadU32() { return GetLittleEndian<uint32_t>(*this); }
-uint64_t CArchive::ReadU64() { return GetLittleEndian<uint64_t>(*this); }
+void CArchive::WriteU16(uint16_t v) {
+    PutLittleEndian(*this, v);
+}
+
+void CArchive::WriteU32(uint32_t v) {
+    PutLittleEndian(*this, v);
+}
+
+void CArchive::WriteU64(uint64_t v) {
+    PutLittleEndian(*this, v);
+}
+
+uint8_t CArchive::ReadU8() {
+    return GetLittleEndian<uint8_t>(*this);
+}
+
+uint16_t CArchive::ReadU16() {
+    return GetLittleEndian<uint16_t>(*this);
+}
+
+uint32_t CArchive::ReadU32() {
+    return GetLittleEndian<uint32_t>(*this);
+}
+
+uint64_t CArchive::ReadU64() {
+    return GetLittleEndian<uint64_t>(*this);
+}
 
 void CArchive::WriteF32(float v) {
     uint32_t bits;

@@ -55,6 +55,7 @@ LayerPtr CreateLayer(int type, std::shared_ptr<CCacheMan> cacheMan) {
 }
 
 QString LeafName(const QString& path) {
-    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u':'), path.lastIndexOf(u'\\')});
+    const qsizetype cut =
+        std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u':'), path.lastIndexOf(u'\\')});
     return path.mid(cut + 1);
 }

@@ -165,7 +165,8 @@ ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,
     if (!cacheMan)
         return {};
     QString key;
-    const BitmapPtr stored = bitmap ? cacheMan->AddImage(bitmap, key) : cacheMan->AddImageFile(path, key);
+    const BitmapPtr stored =
+        bitmap ? cacheMan->AddImage(bitmap, key) : cacheMan->AddImageFile(path, key);
     if (!stored || stored->Width() <= 0 || stored->Height() <= 0)
         return {};
     auto layer = std::make_shared<CKLayerI>(cacheMan);

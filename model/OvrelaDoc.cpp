@@ -1,5 +1,6 @@
 #include "model/OvrelaDoc.h"
 
+#include "exchange/CompositeExport.h"
 #include "imaging/ApplyEffectCache.h"
 #include "imaging/CacheMan.h"
 #include "imaging/Compositor.h"
@@ -7,7 +8,6 @@
 #include "model/DocView.h"
 #include "model/FileErrors.h"
 #include "model/UserPrompt.h"
-#include "exchange/CompositeExport.h"
 
 #include <QFile>
 #include <QFileInfo>

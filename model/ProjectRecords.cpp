@@ -2,12 +2,12 @@
 // clipboard layer blocks. Every record starts with a tag and a version; readers
 // accept every older version and fill what it lacks with defaults.
 
+#include "imaging/CacheMan.h"
 #include "model/Archive.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
-#include "imaging/CacheMan.h"
 
 #include <QFile>
 

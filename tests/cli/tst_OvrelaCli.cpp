@@ -99,9 +99,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(out + ".ovrelaproj"));
         const QImage composite(out);
         QCOMPARE(composite.size(), QSize(30, 40));
-        QCOMPARE(composite.pixel(20, 5), qRgb(255, 0, 0));  // red alone
-        QCOMPARE(qAlpha(composite.pixel(20, 30)), 0);        // nothing there
-        const QRgb mixed = composite.pixel(5, 5);           // blue at half over red
+        QCOMPARE(composite.pixel(20, 5), qRgb(255, 0, 0)); // red alone
+        QCOMPARE(qAlpha(composite.pixel(20, 30)), 0);      // nothing there
+        const QRgb mixed = composite.pixel(5, 5);          // blue at half over red
         QVERIFY(qAbs(qRed(mixed) - 128) <= 1 && qGreen(mixed) == 0 &&
                 qAbs(qBlue(mixed) - 128) <= 1);
 
@@ -166,8 +166,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         // A single opaque picture covers its whole canvas.
-        const QString project = PathOf(transparent ? QStringLiteral("t-src.png")
-                                                   : QStringLiteral("o-src.png"));
+        const QString project =
+            PathOf(transparent ? QStringLiteral("t-src.png") : QStringLiteral("o-src.png"));
         QStringList compose{QStringLiteral("compose"), QStringLiteral("-o"), project, red};
         if (transparent)
             compose << blue;
@@ -185,13 +185,15 @@ private Q_SLOTS:
     void failures_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message"); // %1: the folder
-        QTest::newRow("missing project") << QStringList{QStringLiteral("info"), QStringLiteral("%1/none.ovrelaproj")}
-                                         << "%1/none.ovrelaproj が見つかりませんでした。";
-        QTest::newRow("not a project file") << QStringList{QStringLiteral("info"), QStringLiteral("%1/red.png")}
-                                            << "拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。";
+        QTest::newRow("missing project")
+            << QStringList{QStringLiteral("info"), QStringLiteral("%1/none.ovrelaproj")}
+            << "%1/none.ovrelaproj が見つかりませんでした。";
+        QTest::newRow("not a project file")
+            << QStringList{QStringLiteral("info"), QStringLiteral("%1/red.png")}
+            << "拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。";
         QTest::newRow("undecodable picture")
-            << QStringList{QStringLiteral("compose"), QStringLiteral("-o"), QStringLiteral("%1/x.png"),
-                           QStringLiteral("%1/broken.png")}
+            << QStringList{QStringLiteral("compose"), QStringLiteral("-o"),
+                           QStringLiteral("%1/x.png"), QStringLiteral("%1/broken.png")}
             << "%1/broken.pngを開けません。";
     }
     void failures() {
@@ -202,7 +204,8 @@ private Q_SLOTS:
         const Run run = Cli(args);
         QCOMPARE(run.status, 1);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.contains(message.contains(QStringLiteral("%1")) ? message.arg(folder.path()) : message),
+        QVERIFY2(run.err.contains(
+                     message.contains(QStringLiteral("%1")) ? message.arg(folder.path()) : message),
                  qPrintable(run.err));
     }
 };

@@ -10,9 +10,7 @@ namespace fixtures {
 // folders a test makes stay out of other tests' and programs' way.
 class ScopedTmpDir {
 public:
-    ScopedTmpDir() : saved(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
-    }
+    ScopedTmpDir() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
     ~ScopedTmpDir() { qputenv("TMPDIR", saved); }
     ScopedTmpDir(const ScopedTmpDir&) = delete;
     ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;

@@ -38,12 +38,8 @@ class TestTempStore : public QObject {
 
 private Q_SLOTS:
     // Every case gets a temporary folder of its own.
-    void init() {
-        temp = std::make_unique<fixtures::ScopedTmpDir>();
-    }
-    void cleanup() {
-        temp.reset();
-    }
+    void init() { temp = std::make_unique<fixtures::ScopedTmpDir>(); }
+    void cleanup() { temp.reset(); }
 
     void createsNamedFolder() {
         CTempStore store;

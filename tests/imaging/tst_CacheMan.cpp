@@ -34,12 +34,8 @@ class TestCacheMan : public QObject {
 
 private Q_SLOTS:
     // Stores go to a temporary folder of the test's own.
-    void init() {
-        temp = std::make_unique<fixtures::ScopedTmpDir>();
-    }
-    void cleanup() {
-        temp.reset();
-    }
+    void init() { temp = std::make_unique<fixtures::ScopedTmpDir>(); }
+    void cleanup() { temp.reset(); }
 
     void budgetFromSetting_data() {
         QTest::addColumn<qint64>("megabytes");

@@ -24,9 +24,9 @@ inline QByteArray Stored(const std::function<void(CArchive&)>& write) {
 
 // Runs read over the bytes; the failure's cause, or nothing when it succeeded.
 // Succeeding also requires that every byte was consumed.
-inline std::optional<CArchiveException::Cause> LoadFailure(
-    const QByteArray& bytes, const std::function<void(CArchive&)>& read,
-    bool* consumedAll = nullptr) {
+inline std::optional<CArchiveException::Cause>
+LoadFailure(const QByteArray& bytes, const std::function<void(CArchive&)>& read,
+            bool* consumedAll = nullptr) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

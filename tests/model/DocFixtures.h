@@ -1,10 +1,9 @@
 #pragma once
 
-#include "model/DocView.h"
 #include "common/FakePrompt.h"
+#include "model/DocView.h"
 
 #include <QStringList>
-
 
 namespace fixtures {
 

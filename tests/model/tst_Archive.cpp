@@ -1,5 +1,5 @@
-#include "common/TestRegistry.h"
 #include "ArchiveFixtures.h"
+#include "common/TestRegistry.h"
 
 #include <QTest>
 
@@ -34,7 +34,8 @@ private Q_SLOTS:
 
         QString read;
         bool consumedAll = false;
-        QVERIFY(!LoadFailure(bytes, [&](CArchive& ar) { read = ar.ReadString(); }, &consumedAll));
+        QVERIFY(!LoadFailure(
+            bytes, [&](CArchive& ar) { read = ar.ReadString(); }, &consumedAll));
         QVERIFY(consumedAll);
         QCOMPARE(read, text);
     }
@@ -66,7 +67,8 @@ private Q_SLOTS:
     // the claim is allocated.
     void forgedStringLengths_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("UTF-16, 64-bit length") << Hex("FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFF7F 4100");
+        QTest::newRow("UTF-16, 64-bit length")
+            << Hex("FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFF7F 4100");
         QTest::newRow("UTF-16, 32-bit length") << Hex("FF FEFF FF FFFF FEFFFFFF 4100");
         QTest::newRow("single-byte, 64-bit length") << Hex("FF FFFF FFFFFFFF 0000000001000000 41");
         QTest::newRow("cut inside the length") << Hex("FF FEFF FF FF");
@@ -83,8 +85,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << quint64(0) << Hex("0000");
         QTest::newRow("0xFFFE") << quint64(0xFFFE) << Hex("FEFF");
         QTest::newRow("0xFFFF") << quint64(0xFFFF) << Hex("FFFF FFFF0000");
-        QTest::newRow("0xFFFFFFFF") << quint64(0xFFFFFFFF)
-                                    << Hex("FFFF FFFFFFFF FFFFFFFF00000000");
+        QTest::newRow("0xFFFFFFFF") << quint64(0xFFFFFFFF) << Hex("FFFF FFFFFFFF FFFFFFFF00000000");
     }
     void counts() {
         QFETCH(quint64, count);

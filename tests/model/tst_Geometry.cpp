@@ -72,17 +72,17 @@ private Q_SLOTS:
         QTest::addColumn<KRectF>("rect");
         QTest::addColumn<float>("degrees");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("quarter turn of 100x50") << KRectF{0, 0, 100, 50} << 90.0f
-                                                << QRect(25, -25, 50, 100);
+        QTest::newRow("quarter turn of 100x50")
+            << KRectF{0, 0, 100, 50} << 90.0f << QRect(25, -25, 50, 100);
         QTest::newRow("no turn") << KRectF{7, 8, 10, 20} << 0.0f << QRect(7, 8, 10, 20);
-        QTest::newRow("half turn keeps the box") << KRectF{7, 8, 10, 20} << 180.0f
-                                                 << QRect(7, 8, 10, 20);
+        QTest::newRow("half turn keeps the box")
+            << KRectF{7, 8, 10, 20} << 180.0f << QRect(7, 8, 10, 20);
         // Corners at -0.5 and 10.5 on both axes after the turn: the minimum
         // truncates toward zero (to 0, not -1), the maximum rounds up to 11.
         QTest::newRow("fractional centre, minimum truncated toward zero")
             << KRectF{0, 0, 11, 12} << 90.0f << QRect(0, 0, 12, 12);
-        QTest::newRow("negative position") << KRectF{-30, -20, 10, 10} << 90.0f
-                                           << QRect(-30, -20, 10, 10);
+        QTest::newRow("negative position")
+            << KRectF{-30, -20, 10, 10} << 90.0f << QRect(-30, -20, 10, 10);
     }
     void rotatedBounds() {
         QFETCH(KRectF, rect);
@@ -107,12 +107,11 @@ private Q_SLOTS:
         QTest::newRow("top-left edge is inside") << wide << 0.0f << KPointF{0, 0} << true;
         QTest::newRow("right edge is outside") << wide << 0.0f << KPointF{100, 10} << false;
         QTest::newRow("bottom edge is outside") << wide << 0.0f << KPointF{10, 50} << false;
-        QTest::newRow("just inside bottom-right") << wide << 0.0f << KPointF{99.9f, 49.9f}
-                                                  << true;
-        QTest::newRow("turned: above the unturned rect") << wide << 90.0f << KPointF{49, -20}
-                                                         << true;
-        QTest::newRow("turned: unturned corner now outside") << wide << 90.0f << KPointF{2, 2}
-                                                             << false;
+        QTest::newRow("just inside bottom-right") << wide << 0.0f << KPointF{99.9f, 49.9f} << true;
+        QTest::newRow("turned: above the unturned rect")
+            << wide << 90.0f << KPointF{49, -20} << true;
+        QTest::newRow("turned: unturned corner now outside")
+            << wide << 90.0f << KPointF{2, 2} << false;
     }
     void containment() {
         QFETCH(KRectF, rect);

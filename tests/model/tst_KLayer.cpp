@@ -1,5 +1,5 @@
-#include "common/TestRegistry.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include <QTest>
 
@@ -76,15 +76,15 @@ private Q_SLOTS:
             << canvas << On<CKLayerC>([](CKLayerC& c) {
                    c.pendingResize = true;
                    c.pendingWidth = 7;
-               }) << true;
+               })
+            << true;
 
         const LayerPtr fill = Fill(1, 2, 3, 4, QStringLiteral("f"));
-        QTest::newRow("fill: render mark") << fill << LayerChange([](CKLayer& l) {
-            l.renderMark = true;
-        }) << true;
+        QTest::newRow("fill: render mark")
+            << fill << LayerChange([](CKLayer& l) { l.renderMark = true; }) << true;
         QTest::newRow("fill: x") << fill << LayerChange([](CKLayer& l) { l.x++; }) << false;
-        QTest::newRow("fill: height") << fill << LayerChange([](CKLayer& l) { l.height++; })
-                                      << false;
+        QTest::newRow("fill: height")
+            << fill << LayerChange([](CKLayer& l) { l.height++; }) << false;
         QTest::newRow("fill: ellipse only")
             << fill << On<CKLayerF>([](CKLayerF& f) { f.ellipse = true; }) << false;
         QTest::newRow("fill: colour")
@@ -97,17 +97,26 @@ private Q_SLOTS:
                                   bool equal) {
             QTest::newRow(name) << image << On<CKLayerI>(change) << equal;
         };
-        imageRow("image: name", [](CKLayerI& i) { i.name = QStringLiteral("x"); }, false);
-        imageRow("image: key", [](CKLayerI& i) { i.imageKey = QStringLiteral("TMP00001"); },
-                 false);
-        imageRow("image: natural width", [](CKLayerI& i) { i.naturalWidth++; }, false);
-        imageRow("image: scaleY", [](CKLayerI& i) { i.scaleY = 2; }, false);
-        imageRow("image: interpolate", [](CKLayerI& i) { i.interpolate = true; }, false);
-        imageRow("image: opacity", [](CKLayerI& i) { i.opacity = 50; }, false);
-        imageRow("image: rotation", [](CKLayerI& i) { i.rotation = 1; }, false);
-        imageRow("image: flipVertical", [](CKLayerI& i) { i.flipVertical = true; }, false);
-        imageRow("image: flipHorizontal", [](CKLayerI& i) { i.flipHorizontal = true; }, false);
-        imageRow("image: negative", [](CKLayerI& i) { i.negative = true; }, false);
+        imageRow(
+            "image: name", [](CKLayerI& i) { i.name = QStringLiteral("x"); }, false);
+        imageRow(
+            "image: key", [](CKLayerI& i) { i.imageKey = QStringLiteral("TMP00001"); }, false);
+        imageRow(
+            "image: natural width", [](CKLayerI& i) { i.naturalWidth++; }, false);
+        imageRow(
+            "image: scaleY", [](CKLayerI& i) { i.scaleY = 2; }, false);
+        imageRow(
+            "image: interpolate", [](CKLayerI& i) { i.interpolate = true; }, false);
+        imageRow(
+            "image: opacity", [](CKLayerI& i) { i.opacity = 50; }, false);
+        imageRow(
+            "image: rotation", [](CKLayerI& i) { i.rotation = 1; }, false);
+        imageRow(
+            "image: flipVertical", [](CKLayerI& i) { i.flipVertical = true; }, false);
+        imageRow(
+            "image: flipHorizontal", [](CKLayerI& i) { i.flipHorizontal = true; }, false);
+        imageRow(
+            "image: negative", [](CKLayerI& i) { i.negative = true; }, false);
         imageRow(
             "image: pivot is not compared",
             [](CKLayerI& i) {
@@ -177,16 +186,16 @@ private Q_SLOTS:
             image->name = name;
             return LayerPtr(image);
         };
-        QTest::newRow("image: Linux path") << imageNamed(QStringLiteral("/home/u/a.png"))
-                                           << QStringLiteral("a.png");
-        QTest::newRow("image: Windows path") << imageNamed(QStringLiteral("C:\\pics\\b.jpg"))
-                                             << QStringLiteral("b.jpg");
-        QTest::newRow("image: drive only") << imageNamed(QStringLiteral("D:c.bmp"))
-                                           << QStringLiteral("c.bmp");
-        QTest::newRow("image: bare name") << imageNamed(QStringLiteral("画像"))
-                                          << QStringLiteral("画像");
-        QTest::newRow("image: trailing separator") << imageNamed(QStringLiteral("dir/"))
-                                                   << QString();
+        QTest::newRow("image: Linux path")
+            << imageNamed(QStringLiteral("/home/u/a.png")) << QStringLiteral("a.png");
+        QTest::newRow("image: Windows path")
+            << imageNamed(QStringLiteral("C:\\pics\\b.jpg")) << QStringLiteral("b.jpg");
+        QTest::newRow("image: drive only")
+            << imageNamed(QStringLiteral("D:c.bmp")) << QStringLiteral("c.bmp");
+        QTest::newRow("image: bare name")
+            << imageNamed(QStringLiteral("画像")) << QStringLiteral("画像");
+        QTest::newRow("image: trailing separator")
+            << imageNamed(QStringLiteral("dir/")) << QString();
     }
     void displayNames() {
         QFETCH(LayerPtr, layer);

@@ -1,12 +1,12 @@
-#include "common/TestRegistry.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTest>
 
 #include <cmath>
@@ -112,20 +112,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folded");
         QTest::newRow("none") << 0.0f << false << false << 0.0f << false << false << false;
         QTest::newRow("half turn") << 18000.0f << false << false << 0.0f << true << true << true;
-        QTest::newRow("-180.50 degrees") << -18050.0f << false << false << -50.0f << true << true
-                                         << true;
-        QTest::newRow("lower fold edge") << 17900.0f << false << false << -100.0f << true << true
-                                         << true;
-        QTest::newRow("upper fold edge") << 18100.0f << true << false << 100.0f << false << true
-                                         << true;
-        QTest::newRow("just outside the fold") << 18101.0f << false << false << 18101.0f << false
-                                               << false << false;
-        QTest::newRow("-90 degrees") << -9000.0f << false << true << 27000.0f << false << true
-                                     << false;
-        QTest::newRow("full negative turn") << -36000.0f << true << true << 0.0f << true << true
-                                            << false;
-        QTest::newRow("two turns and a half") << 90000.0f << false << false << 0.0f << true << true
-                                              << true;
+        QTest::newRow("-180.50 degrees")
+            << -18050.0f << false << false << -50.0f << true << true << true;
+        QTest::newRow("lower fold edge")
+            << 17900.0f << false << false << -100.0f << true << true << true;
+        QTest::newRow("upper fold edge")
+            << 18100.0f << true << false << 100.0f << false << true << true;
+        QTest::newRow("just outside the fold")
+            << 18101.0f << false << false << 18101.0f << false << false << false;
+        QTest::newRow("-90 degrees")
+            << -9000.0f << false << true << 27000.0f << false << true << false;
+        QTest::newRow("full negative turn")
+            << -36000.0f << true << true << 0.0f << true << true << false;
+        QTest::newRow("two turns and a half")
+            << 90000.0f << false << false << 0.0f << true << true << true;
     }
     void effectiveRotation() {
         QFETCH(float, rotation);
@@ -231,15 +231,15 @@ private Q_SLOTS:
         QTest::addColumn<KPointF>("point");
         QTest::addColumn<bool>("hasPivot");
         QTest::addColumn<KPointF>("pivot");
-        QTest::newRow("centre pixel, scale 2") << 0.0f << KPointF{29.5f, 19.5f} << true
-                                               << KPointF{9.5f, 4.5f};
-        QTest::newRow("top-left pixel") << 0.0f << KPointF{10, 10} << true
-                                        << KPointF{-0.25f, -0.25f};
+        QTest::newRow("centre pixel, scale 2")
+            << 0.0f << KPointF{29.5f, 19.5f} << true << KPointF{9.5f, 4.5f};
+        QTest::newRow("top-left pixel")
+            << 0.0f << KPointF{10, 10} << true << KPointF{-0.25f, -0.25f};
         QTest::newRow("outside") << 0.0f << KPointF{50, 10} << false << KPointF{};
         // Turned a quarter: the point above the unturned rectangle is inside and
         // maps back onto the picture's left edge column.
-        QTest::newRow("turned, inside") << 9000.0f << KPointF{29.5f, 0} << true
-                                        << KPointF{-0.25f, 4.5f};
+        QTest::newRow("turned, inside")
+            << 9000.0f << KPointF{29.5f, 0} << true << KPointF{-0.25f, 4.5f};
         QTest::newRow("turned, outside") << 9000.0f << KPointF{12, 12} << false << KPointF{};
     }
     void pivotAt() {
@@ -288,8 +288,10 @@ private Q_SLOTS:
         const KPointF local{r.x + (layer->layerPivotX + 0.5f) * layer->scaleX - 0.5f,
                             r.y + (layer->layerPivotY + 0.5f) * layer->scaleY - 0.5f};
         const KPointF landed = RotatePoint(RectCentre(r), local, degrees);
-        QVERIFY2(std::fabs(landed.x - canvasPivot.x) <= 0.5f, qPrintable(QString::number(landed.x)));
-        QVERIFY2(std::fabs(landed.y - canvasPivot.y) <= 0.5f, qPrintable(QString::number(landed.y)));
+        QVERIFY2(std::fabs(landed.x - canvasPivot.x) <= 0.5f,
+                 qPrintable(QString::number(landed.x)));
+        QVERIFY2(std::fabs(landed.y - canvasPivot.y) <= 0.5f,
+                 qPrintable(QString::number(landed.y)));
     }
 };
 

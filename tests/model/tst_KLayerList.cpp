@@ -1,5 +1,5 @@
-#include "common/TestRegistry.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include <QTest>
 
@@ -50,28 +50,26 @@ private Q_SLOTS:
         const ListOperation front = &CKLayerList::BringToFront;
         const ListOperation back = &CKLayerList::SendToBack;
         const ListOperation remove = &CKLayerList::DeleteSelected;
-        QTest::newRow("front: two apart") << 4 << Selection{1, 3} << front << "BDAC"
-                                          << Selection{3, 4};
-        QTest::newRow("back: two apart") << 4 << Selection{1, 3} << back << "ACBD"
-                                         << Selection{1, 2};
+        QTest::newRow("front: two apart")
+            << 4 << Selection{1, 3} << front << "BDAC" << Selection{3, 4};
+        QTest::newRow("back: two apart")
+            << 4 << Selection{1, 3} << back << "ACBD" << Selection{1, 2};
         QTest::newRow("front: order of selecting does not matter")
             << 4 << Selection{3, 1} << front << "BDAC" << Selection{3, 4};
-        QTest::newRow("front: already frontmost") << 3 << Selection{3} << front << "ABC"
-                                                  << Selection{3};
-        QTest::newRow("back: already at the back") << 3 << Selection{1} << back << "ABC"
-                                                   << Selection{1};
+        QTest::newRow("front: already frontmost")
+            << 3 << Selection{3} << front << "ABC" << Selection{3};
+        QTest::newRow("back: already at the back")
+            << 3 << Selection{1} << back << "ABC" << Selection{1};
         QTest::newRow("front: canvas stays, stays selected")
             << 3 << Selection{0, 1} << front << "BCA" << Selection{0, 3};
         QTest::newRow("back: canvas stays, stays selected")
             << 3 << Selection{3, 0} << back << "CAB" << Selection{0, 1};
-        QTest::newRow("front: nothing selected") << 3 << Selection{} << front << "ABC"
-                                                 << Selection{};
-        QTest::newRow("delete: two apart") << 4 << Selection{1, 3} << remove << "BD"
-                                           << Selection{};
-        QTest::newRow("delete: canvas only") << 2 << Selection{0} << remove << "AB"
-                                             << Selection{};
-        QTest::newRow("delete: everything") << 2 << Selection{0, 1, 2} << remove << ""
-                                            << Selection{};
+        QTest::newRow("front: nothing selected")
+            << 3 << Selection{} << front << "ABC" << Selection{};
+        QTest::newRow("delete: two apart") << 4 << Selection{1, 3} << remove << "BD" << Selection{};
+        QTest::newRow("delete: canvas only") << 2 << Selection{0} << remove << "AB" << Selection{};
+        QTest::newRow("delete: everything")
+            << 2 << Selection{0, 1, 2} << remove << "" << Selection{};
     }
     void reorder() {
         QFETCH(int, count);
@@ -209,8 +207,8 @@ private Q_SLOTS:
         };
         QTest::newRow("only the canvas") << listOf({}) << QSize(100, 100);
         QTest::newRow("one fill") << listOf({Fill(10, 20, 30, 40)}) << QSize(40, 60);
-        QTest::newRow("negative fill is cut at the origin") << listOf({Fill(-50, -50, 100, 100)})
-                                                            << QSize(50, 50);
+        QTest::newRow("negative fill is cut at the origin")
+            << listOf({Fill(-50, -50, 100, 100)}) << QSize(50, 50);
         QTest::newRow("all left of and above the origin")
             << listOf({Fill(-50, -50, 10, 10)}) << QSize(0, 0);
         QTest::newRow("largest extent per axis")

@@ -1,6 +1,6 @@
-#include "common/TestRegistry.h"
 #include "DocFixtures.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"
 #include "model/OvrelaDoc.h"
@@ -95,10 +95,9 @@ private Q_SLOTS:
 
         log.clear();
         doc.DoEdit(nullptr, HINT_ALL, AddFill);
-        QCOMPARE(log, (QStringList{QStringLiteral("canvas:savefocus"),
-                                   QStringLiteral("pane:savefocus"),
-                                   QStringLiteral("canvas:update 0"),
-                                   QStringLiteral("pane:update 0")}));
+        QCOMPARE(log,
+                 (QStringList{QStringLiteral("canvas:savefocus"), QStringLiteral("pane:savefocus"),
+                              QStringLiteral("canvas:update 0"), QStringLiteral("pane:update 0")}));
     }
 
     // Undo and redo at the ends still tell the views and give the focus back.
@@ -228,14 +227,14 @@ private Q_SLOTS:
         QTest::newRow("extension in capitals") << "b.OVRELAPROJ" << saved << "" << true << 3;
         QTest::newRow("empty file") << "c.ovrelaproj" << QByteArray() << "" << true << 1;
         QTest::newRow("wrong extension")
-            << "d.png" << saved
-            << "拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。" << false << 1;
+            << "d.png" << saved << "拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。"
+            << false << 1;
         QTest::newRow("truncated") << "e.ovrelaproj" << saved.left(saved.size() - 3)
                                    << "予期しないファイル形式です。" << false << 1;
         QByteArray damaged = saved;
         damaged[0] = 'X';
-        QTest::newRow("not a project") << "f.ovrelaproj" << damaged
-                                       << "ドキュメントを開くことに失敗しました。" << false << 1;
+        QTest::newRow("not a project")
+            << "f.ovrelaproj" << damaged << "ドキュメントを開くことに失敗しました。" << false << 1;
         QTest::newRow("missing") << "g.ovrelaproj" << QByteArray("-")
                                  << "%1 が見つかりませんでした。" << false << 1;
         QTest::newRow("a folder") << "h.ovrelaproj" << QByteArray("dir")

@@ -1,6 +1,6 @@
-#include "common/TestRegistry.h"
 #include "ArchiveFixtures.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"
 #include "model/UndoBuffer.h"
@@ -33,8 +33,8 @@ void WriteBase(CArchive& ar, int x, int y, int w, int h) {
 }
 
 // Reads one layer record of the given type; false when the read fails.
-bool ReadLayerBack(int type, const QByteArray& bytes, LayerPtr& layer,
-                   const CacheManPtr& cacheMan, bool internal) {
+bool ReadLayerBack(int type, const QByteArray& bytes, LayerPtr& layer, const CacheManPtr& cacheMan,
+                   bool internal) {
     layer = CreateLayer(type, cacheMan);
     return !LoadFailure(bytes, [&](CArchive& ar) { layer->SerializeRecord(ar, internal); });
 }
@@ -188,61 +188,52 @@ private Q_SLOTS:
         QTest::addColumn<RecordWriter>("old");
         QTest::addColumn<RecordWriter>("current");
 
-        QTest::newRow("fill v1 with 4 spare bytes = v2")
-            << 2
-            << RecordWriter([](CArchive& ar) {
-                   WriteBase(ar, 1, 2, 3, 4);
-                   ar.WriteHeader(0x9E, 1);
-                   ar.WriteColor(0x11223344);
-                   ar.WriteBool(true);
-                   ar.WriteString(QStringLiteral("n"));
-                   ar.WriteU32(0xDEADBEEF);
-               })
-            << RecordWriter([](CArchive& ar) {
-                   WriteBase(ar, 1, 2, 3, 4);
-                   ar.WriteHeader(0x9E, 2);
-                   ar.WriteColor(0x11223344);
-                   ar.WriteBool(true);
-                   ar.WriteString(QStringLiteral("n"));
-               });
-        QTest::newRow("fill v0 has no spare bytes")
-            << 2
-            << RecordWriter([](CArchive& ar) {
-                   WriteBase(ar, 1, 2, 3, 4);
-                   ar.WriteHeader(0x9E, 0);
-                   ar.WriteColor(0x11223344);
-                   ar.WriteBool(false);
-                   ar.WriteString(QString());
-               })
-            << RecordWriter([](CArchive& ar) {
-                   WriteBase(ar, 1, 2, 3, 4);
-                   ar.WriteHeader(0x9E, 2);
-                   ar.WriteColor(0x11223344);
-                   ar.WriteBool(false);
-                   ar.WriteString(QString());
-               });
-        QTest::newRow("base v0 with 5 spare bytes")
-            << 0
-            << RecordWriter([](CArchive& ar) {
-                   ar.WriteHeader(0x3D, 0);
-                   for (int v : {9, 8, 7, 6})
-                       ar.WriteI32(v);
-                   ar.WriteU8(0xAA);
-                   ar.WriteU32(0xBBBBBBBB);
-                   ar.WriteHeader(0x33, 0);
-                   ar.WriteBool(false);
-                   ar.WriteI32(5);
-                   ar.WriteI32(6);
-                   ar.WriteColor(0xFFFFFFFF);
-               })
-            << RecordWriter([](CArchive& ar) {
-                   WriteBase(ar, 9, 8, 7, 6);
-                   ar.WriteHeader(0x33, 0);
-                   ar.WriteBool(false);
-                   ar.WriteI32(5);
-                   ar.WriteI32(6);
-                   ar.WriteColor(0xFFFFFFFF);
-               });
+        QTest::newRow("fill v1 with 4 spare bytes = v2") << 2 << RecordWriter([](CArchive& ar) {
+            WriteBase(ar, 1, 2, 3, 4);
+            ar.WriteHeader(0x9E, 1);
+            ar.WriteColor(0x11223344);
+            ar.WriteBool(true);
+            ar.WriteString(QStringLiteral("n"));
+            ar.WriteU32(0xDEADBEEF);
+        }) << RecordWriter([](CArchive& ar) {
+            WriteBase(ar, 1, 2, 3, 4);
+            ar.WriteHeader(0x9E, 2);
+            ar.WriteColor(0x11223344);
+            ar.WriteBool(true);
+            ar.WriteString(QStringLiteral("n"));
+        });
+        QTest::newRow("fill v0 has no spare bytes") << 2 << RecordWriter([](CArchive& ar) {
+            WriteBase(ar, 1, 2, 3, 4);
+            ar.WriteHeader(0x9E, 0);
+            ar.WriteColor(0x11223344);
+            ar.WriteBool(false);
+            ar.WriteString(QString());
+        }) << RecordWriter([](CArchive& ar) {
+            WriteBase(ar, 1, 2, 3, 4);
+            ar.WriteHeader(0x9E, 2);
+            ar.WriteColor(0x11223344);
+            ar.WriteBool(false);
+            ar.WriteString(QString());
+        });
+        QTest::newRow("base v0 with 5 spare bytes") << 0 << RecordWriter([](CArchive& ar) {
+            ar.WriteHeader(0x3D, 0);
+            for (int v : {9, 8, 7, 6})
+                ar.WriteI32(v);
+            ar.WriteU8(0xAA);
+            ar.WriteU32(0xBBBBBBBB);
+            ar.WriteHeader(0x33, 0);
+            ar.WriteBool(false);
+            ar.WriteI32(5);
+            ar.WriteI32(6);
+            ar.WriteColor(0xFFFFFFFF);
+        }) << RecordWriter([](CArchive& ar) {
+            WriteBase(ar, 9, 8, 7, 6);
+            ar.WriteHeader(0x33, 0);
+            ar.WriteBool(false);
+            ar.WriteI32(5);
+            ar.WriteI32(6);
+            ar.WriteColor(0xFFFFFFFF);
+        });
         // Version 0 derives the scales from the stored size.
         const auto imageV5 = [](float sx, float sy, float rotation, bool flipV, bool negative,
                                 bool pivot) {
@@ -298,7 +289,8 @@ private Q_SLOTS:
             << 1 << imageOld(0) << imageV5(0.5f, 1.0f, 0, false, false, false);
         QTest::newRow("image v1") << 1 << imageOld(1) << imageV5(0.25f, 2, 0, false, false, false);
         QTest::newRow("image v2") << 1 << imageOld(2) << imageV5(0.25f, 2, 0, false, false, false);
-        QTest::newRow("image v3") << 1 << imageOld(3) << imageV5(0.25f, 2, 9000, true, false, false);
+        QTest::newRow("image v3") << 1 << imageOld(3)
+                                  << imageV5(0.25f, 2, 9000, true, false, false);
         QTest::newRow("image v4") << 1 << imageOld(4) << imageV5(0.25f, 2, 9000, true, false, true);
     }
     void olderVersions() {
@@ -365,8 +357,8 @@ private Q_SLOTS:
         project = freshProject;
         QTest::newRow("first layer is a fill") << project.replace(10, 1, "\x02") << format;
         project = freshProject;
-        QTest::newRow("no layers") << project.replace(6, 1, "\x00")
-                                   << format; // the canvas bytes become trailing data
+        QTest::newRow("no layers")
+            << project.replace(6, 1, "\x00") << format; // the canvas bytes become trailing data
         QTest::newRow("truncated") << freshProject.left(40) << end;
         QTest::newRow("empty") << QByteArray() << end;
 
@@ -379,42 +371,38 @@ private Q_SLOTS:
         QTest::newRow("second canvas") << project << format;
 
         // An image record of version 6.
-        QTest::newRow("image record version 6")
-            << Stored([](CArchive& ar) {
-                   ar.WriteHeader(0x8D, 0);
-                   ar.WriteHeader(0x36, 1);
-                   ar.WriteI32(2);
-                   ar.Write(freshProject.constData() + 10, 39); // type 0 and the canvas
-                   ar.WriteI32(1);
-                   WriteBase(ar, 0, 0, 1, 1);
-                   ar.WriteHeader(0xF8, 6);
-               })
-            << format;
-        QTest::newRow("embedded picture cut short")
-            << Stored([](CArchive& ar) {
-                   ar.WriteHeader(0x8D, 0);
-                   ar.WriteHeader(0x36, 1);
-                   ar.WriteI32(2);
-                   ar.Write(freshProject.constData() + 10, 39);
-                   ar.WriteI32(1);
-                   WriteBase(ar, 0, 0, 1, 1);
-                   ar.WriteHeader(0xF8, 5);
-                   ar.WriteString(QString());
-                   for (int i = 0; i < 2; ++i)
-                       ar.WriteI32(1);
-                   for (int i = 0; i < 2; ++i)
-                       ar.WriteF32(1);
-                   ar.WriteBool(false);
-                   ar.WriteF32(100);
-                   ar.WriteF32(0);
-                   for (int i = 0; i < 4; ++i)
-                       ar.WriteBool(false);
-                   ar.WriteF32(0);
-                   ar.WriteF32(0);
-                   ar.WriteU64(1000);
-                   ar.Write("short", 5);
-               })
-            << format;
+        QTest::newRow("image record version 6") << Stored([](CArchive& ar) {
+            ar.WriteHeader(0x8D, 0);
+            ar.WriteHeader(0x36, 1);
+            ar.WriteI32(2);
+            ar.Write(freshProject.constData() + 10, 39); // type 0 and the canvas
+            ar.WriteI32(1);
+            WriteBase(ar, 0, 0, 1, 1);
+            ar.WriteHeader(0xF8, 6);
+        }) << format;
+        QTest::newRow("embedded picture cut short") << Stored([](CArchive& ar) {
+            ar.WriteHeader(0x8D, 0);
+            ar.WriteHeader(0x36, 1);
+            ar.WriteI32(2);
+            ar.Write(freshProject.constData() + 10, 39);
+            ar.WriteI32(1);
+            WriteBase(ar, 0, 0, 1, 1);
+            ar.WriteHeader(0xF8, 5);
+            ar.WriteString(QString());
+            for (int i = 0; i < 2; ++i)
+                ar.WriteI32(1);
+            for (int i = 0; i < 2; ++i)
+                ar.WriteF32(1);
+            ar.WriteBool(false);
+            ar.WriteF32(100);
+            ar.WriteF32(0);
+            for (int i = 0; i < 4; ++i)
+                ar.WriteBool(false);
+            ar.WriteF32(0);
+            ar.WriteF32(0);
+            ar.WriteU64(1000);
+            ar.Write("short", 5);
+        }) << format;
     }
     void rejected() {
         QFETCH(QByteArray, bytes);
@@ -440,9 +428,9 @@ private Q_SLOTS:
         int failures = 0;
         for (int length = 0; length < project.size(); ++length) {
             CUndoBuffer undo(cacheMan);
-            failures += LoadFailure(project.left(length),
-                                    [&](CArchive& ar) { undo.SerializeUndo(ar); })
-                            .has_value();
+            failures += LoadFailure(project.left(length), [&](CArchive& ar) {
+                            undo.SerializeUndo(ar);
+                        }).has_value();
         }
         QCOMPARE(failures, int(project.size())); // no proper prefix is a whole project
 

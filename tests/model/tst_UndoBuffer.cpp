@@ -1,5 +1,5 @@
-#include "common/TestRegistry.h"
 #include "LayerFixtures.h"
+#include "common/TestRegistry.h"
 
 #include "model/UndoBuffer.h"
 
