@@ -4,6 +4,14 @@
 
 #include <cstring>
 
+namespace {
+
+bool IsPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+}
+
+} // namespace
+
 bool CBitmapHolder::CopyFrom(QImage decoded) {
     view = QImage();
     if (decoded.width() <= 0 || decoded.height() <= 0)
@@ -48,4 +56,21 @@ bool CBitmapHolder::CopyRgb24From(QImage decoded) {
 
 bool CBitmapHolder::SaveToFile(const QString& path) const {
     return !view.isNull() && SaveImageToFile(view, path);
+}
+
+BitmapPtr DecodeImageFile(const QString& path, QByteArray* keptPng) {
+    if (keptPng)
+        keptPng->clear();
+    const auto bytes = ReadImageFileBytes(path);
+    if (!bytes)
+        return nullptr;
+    DecodedImage decoded = DecodeImageData(*bytes);
+    const bool upright = !NeedsOrientationStep(decoded);
+    ApplyExifOrientation(decoded);
+    auto holder = std::make_shared<CBitmapHolder>();
+    if (!holder->CopyFrom(std::move(decoded.image)))
+        return nullptr;
+    if (keptPng && upright && IsPng(*bytes))
+        *keptPng = *bytes;
+    return holder;
 }

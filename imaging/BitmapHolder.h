@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -39,3 +40,9 @@ private:
 };
 
 using BitmapPtr = std::shared_ptr<CBitmapHolder>;
+
+// Decodes a picture file, turns it upright by its orientation tag and copies it
+// into a new holder; nothing when the file cannot be read or decoded. With
+// keptPng, a PNG that needed no turning also hands back the file's own bytes,
+// which decode to exactly the holder's pixels; keptPng is left empty otherwise.
+BitmapPtr DecodeImageFile(const QString& path, QByteArray* keptPng = nullptr);

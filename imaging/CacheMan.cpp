@@ -11,10 +11,6 @@ namespace {
 
 constexpr qint64 bytesPerMegabyte = 1024 * 1024;
 
-bool IsPng(const QByteArray& bytes) {
-    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
-}
-
 // Store files are never overwritten: a name given out twice fails the write.
 bool WriteNewFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -69,18 +65,13 @@ BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
 
 BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
     outKey.clear();
-    const auto bytes = ReadImageFileBytes(path);
-    if (!bytes)
-        return nullptr;
-    DecodedImage decoded = DecodeImageData(*bytes);
     // An upright PNG decodes to exactly these pixels again, so its own bytes
     // serve as the store file and nothing needs encoding.
-    const bool keepBytes = IsPng(*bytes) && !NeedsOrientationStep(decoded);
-    ApplyExifOrientation(decoded);
-    auto holder = std::make_shared<CBitmapHolder>();
-    if (!holder->CopyFrom(std::move(decoded.image)))
+    QByteArray png;
+    const BitmapPtr holder = DecodeImageFile(path, &png);
+    if (!holder)
         return nullptr;
-    return StoreAndKeep(holder, keepBytes ? *bytes : EncodeFastPng(holder->Bitmap()), outKey);
+    return StoreAndKeep(holder, png.isEmpty() ? EncodeFastPng(holder->Bitmap()) : png, outKey);
 }
 
 BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey) {

@@ -92,20 +92,6 @@ void ApplyExifOrientation(DecodedImage& decoded) {
     decoded.orientation.reset(); // the pixels are upright now
 }
 
-BitmapPtr DecodeImageFile(const QString& path) {
-    const auto bytes = ReadImageFileBytes(path);
-    if (!bytes)
-        return nullptr;
-    DecodedImage decoded = DecodeImageData(*bytes);
-    if (decoded.image.isNull())
-        return nullptr;
-    ApplyExifOrientation(decoded);
-    auto holder = std::make_shared<CBitmapHolder>();
-    if (!holder->CopyFrom(std::move(decoded.image)))
-        return nullptr;
-    return holder;
-}
-
 std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType) {
     const auto formats = QImageWriter::imageFormatsForMimeType(mimeType);
     if (formats.isEmpty())

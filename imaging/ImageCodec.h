@@ -1,7 +1,5 @@
 #pragma once
 
-#include "imaging/BitmapHolder.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -41,10 +39,6 @@ DecodedImage DecodeImageData(const QByteArray& bytes);
 void ApplyExifOrientation(DecodedImage& decoded);
 // Whether that step changes anything for the decoded picture.
 bool NeedsOrientationStep(const DecodedImage& decoded);
-
-// Decodes a picture file, turns it upright and copies it into a new holder;
-// nothing when the file cannot be read or decoded.
-BitmapPtr DecodeImageFile(const QString& path);
 
 // The encoder name for a MIME type such as "image/png"; nothing when no encoder
 // writes it.

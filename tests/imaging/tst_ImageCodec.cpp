@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "common/TestRegistry.h"
 
+#include "imaging/BitmapHolder.h"
 #include "imaging/ImageCodec.h"
 
 #include <QBuffer>
