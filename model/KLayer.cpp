@@ -1,9 +1,5 @@
 #include "model/KLayer.h"
 
-#include "model/KLayerC.h"
-#include "model/KLayerF.h"
-#include "model/KLayerI.h"
-
 #include <algorithm>
 #include <typeinfo>
 
@@ -39,19 +35,6 @@ KRectF CKLayer::GetRectF() const {
 
 bool CKLayer::Contains(KPointF point) const {
     return RectContains(GetRectF(), GetRotation() / 100, point);
-}
-
-LayerPtr CreateLayer(int type, std::shared_ptr<CCacheMan> cacheMan) {
-    switch (type) {
-    case LayerTypeCanvas:
-        return std::make_shared<CKLayerC>(std::move(cacheMan));
-    case LayerTypeImage:
-        return std::make_shared<CKLayerI>(std::move(cacheMan));
-    case LayerTypeFill:
-        return std::make_shared<CKLayerF>(std::move(cacheMan));
-    default:
-        return {};
-    }
 }
 
 QString LeafName(const QString& path) {

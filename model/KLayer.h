@@ -73,8 +73,5 @@ protected:
 
 using LayerPtr = std::shared_ptr<CKLayer>;
 
-// A layer of the given type code with its class defaults; empty for an unknown code.
-LayerPtr CreateLayer(int type, std::shared_ptr<CCacheMan> cacheMan);
-
 // The part of a path after its last '/', ':' or '\'; the whole text when it has none.
 QString LeafName(const QString& path);

@@ -1,6 +1,4 @@
-// The byte layout of layer records and layer lists, shared by project files and
-// clipboard layer blocks. Every record starts with a tag and a version; readers
-// accept every older version and fill what it lacks with defaults.
+#include "model/ProjectRecords.h"
 
 #include "imaging/CacheMan.h"
 #include "model/Archive.h"
@@ -55,6 +53,19 @@ void SkipBytes(CArchive& ar, int count) {
 }
 
 } // namespace
+
+LayerPtr CreateLayer(int type, std::shared_ptr<CCacheMan> cacheMan) {
+    switch (type) {
+    case LayerTypeCanvas:
+        return std::make_shared<CKLayerC>(std::move(cacheMan));
+    case LayerTypeImage:
+        return std::make_shared<CKLayerI>(std::move(cacheMan));
+    case LayerTypeFill:
+        return std::make_shared<CKLayerF>(std::move(cacheMan));
+    default:
+        return {};
+    }
+}
 
 void CKLayer::SerializeRecord(CArchive& ar, bool /*internal*/) {
     if (ar.IsStoring()) {

@@ -1,6 +1,8 @@
 #include "LayerFixtures.h"
 #include "common/TestRegistry.h"
 
+#include "model/ProjectRecords.h"
+
 #include <QTest>
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"
+#include "model/ProjectRecords.h"
 #include "model/UndoBuffer.h"
 
 #include <QFile>
