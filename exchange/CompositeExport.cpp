@@ -8,7 +8,6 @@
 namespace {
 
 const QString png = QStringLiteral(".png");
-const QString projectExtension = QStringLiteral(".ovrelaproj");
 
 const QString transparentFilter =
     QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
@@ -145,4 +144,12 @@ bool SaveComposite(COvrelaDoc& doc, bool ask) {
         Tell(prompt, QStringLiteral("画像をファイルに保存できません。"));
     const bool projectWritten = doc.WriteProjectFile(picturePath + projectExtension);
     return pictureWritten && projectWritten;
+}
+
+bool COvrelaDoc::Save() {
+    return SaveComposite(*this, false);
+}
+
+bool COvrelaDoc::SaveAs() {
+    return SaveComposite(*this, true);
 }

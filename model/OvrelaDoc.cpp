@@ -1,6 +1,5 @@
 #include "model/OvrelaDoc.h"
 
-#include "exchange/CompositeExport.h"
 #include "imaging/ApplyEffectCache.h"
 #include "imaging/CacheMan.h"
 #include "imaging/Compositor.h"
@@ -22,7 +21,6 @@
 namespace {
 
 const QString untitled = QStringLiteral("無題");
-const QString projectExtension = QStringLiteral(".ovrelaproj");
 
 bool HasProjectExtension(const QString& path) {
     return path.right(projectExtension.size()).compare(projectExtension, Qt::CaseInsensitive) == 0;
@@ -259,14 +257,6 @@ void COvrelaDoc::Undo() {
 
 void COvrelaDoc::Redo() {
     MoveInHistory(&CUndoBuffer::Redo);
-}
-
-bool COvrelaDoc::Save() {
-    return SaveComposite(*this, false);
-}
-
-bool COvrelaDoc::SaveAs() {
-    return SaveComposite(*this, true);
 }
 
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {

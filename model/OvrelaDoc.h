@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// Project files end in this; a saved project is named after its picture plus it.
+inline const QString projectExtension = QStringLiteral(".ovrelaproj");
+
 class CApplyEffectCache;
 class CBitmapHolder;
 class CDocView;
@@ -41,6 +44,7 @@ public:
     bool OnOpenDocument(const QString& path);
     // Before New, Open and Exit: false when the user cancels or the save fails.
     bool SaveModified();
+    // Save the composite picture and the project beside it (CompositeExport.cpp).
     bool Save();
     bool SaveAs();
     void Serialize(class CArchive& ar);
