@@ -2,9 +2,9 @@
 // copy of the same bytes measured in the same run. The composite is not
 // rendered: this is the project file alone.
 
+#include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/OvrelaDoc.h"
 #include "model/UserPrompt.h"
 
 #include <benchmark/benchmark.h>

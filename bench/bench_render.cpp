@@ -2,15 +2,15 @@
 // second (items/s). Compare within one run:
 //   CalibrationRasterTarget / CalibrationDirectPainter   (goal: at least 0.95)
 //   RepaintFromResizeCache / RenderDocumentBitmap
-#include "imaging/ApplyEffectCache.h"
 #include "imaging/CacheMan.h"
-#include "imaging/Calibration.h"
-#include "imaging/Compositor.h"
-#include "imaging/ImageResizeCache.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
+#include "render/ApplyEffectCache.h"
+#include "render/Calibration.h"
+#include "render/Compositor.h"
+#include "render/ImageResizeCache.h"
 
 #include <QFile>
 #include <QPainter>

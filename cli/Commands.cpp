@@ -2,10 +2,10 @@
 
 #include "cli/ConsolePrompt.h"
 #include "cli/ProjectInfo.h"
-#include "exchange/CompositeExport.h"
+#include "document/CompositeExport.h"
+#include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/OvrelaDoc.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/TempStore.h"
 #include "imaging/BitmapHolder.h"
+#include "imaging/TempStore.h"
 
 #include <QString>
 #include <QStringList>

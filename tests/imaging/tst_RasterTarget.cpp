@@ -1,4 +1,4 @@
-#include "RenderFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/RasterTarget.h"

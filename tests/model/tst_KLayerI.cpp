@@ -1,4 +1,4 @@
-#include "LayerFixtures.h"
+#include "common/LayerFixtures.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"

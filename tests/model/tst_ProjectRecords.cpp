@@ -1,5 +1,5 @@
 #include "ArchiveFixtures.h"
-#include "LayerFixtures.h"
+#include "common/LayerFixtures.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/CacheMan.h"

@@ -1,12 +1,12 @@
-#include "imaging/Compositor.h"
+#include "render/Compositor.h"
 
-#include "imaging/ApplyEffectCache.h"
 #include "imaging/CacheMan.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
+#include "render/ApplyEffectCache.h"
 
 #include <algorithm>
 

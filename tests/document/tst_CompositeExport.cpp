@@ -1,11 +1,11 @@
 #include "common/FakePrompt.h"
 #include "common/TestRegistry.h"
 
-#include "exchange/CompositeExport.h"
+#include "document/CompositeExport.h"
+#include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
-#include "model/OvrelaDoc.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
-#include "imaging/ApplyEffectCache.h"
-#include "imaging/LowResCache.h"
+#include "render/ApplyEffectCache.h"
+#include "render/LowResCache.h"
 
 #include <QTest>
 

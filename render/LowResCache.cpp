@@ -1,9 +1,9 @@
-#include "imaging/LowResCache.h"
+#include "render/LowResCache.h"
 
-#include "imaging/ApplyEffectCache.h"
-#include "imaging/Compositor.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerI.h"
+#include "render/ApplyEffectCache.h"
+#include "render/Compositor.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "imaging/ApplyEffectCache.h"
+#include "render/ApplyEffectCache.h"
 
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"

@@ -1,7 +1,7 @@
 // Holds a temporary store open in a second process for the store tests: prints
 // the store's folder, adds one picture file, then waits until stdin closes or
 // the process is killed.
-#include "exchange/TempStore.h"
+#include "imaging/TempStore.h"
 
 #include <QFile>
 

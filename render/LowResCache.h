@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/ImageResizeCache.h"
+#include "render/ImageResizeCache.h"
 
 // A picture reduced by one factor (one half, one quarter or one eighth) that
 // stands in for a large picture while it is being changed. It carries neither

@@ -1,9 +1,9 @@
 #include "DocFixtures.h"
-#include "LayerFixtures.h"
+#include "common/LayerFixtures.h"
 #include "common/TestRegistry.h"
 
+#include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
-#include "model/OvrelaDoc.h"
 
 #include <QDir>
 #include <QFile>

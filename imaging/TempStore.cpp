@@ -1,6 +1,6 @@
-#include "exchange/TempStore.h"
+#include "imaging/TempStore.h"
 
-#include "exchange/UserTempFolder.h"
+#include "imaging/UserTempFolder.h"
 
 #include <QDir>
 #include <QFile>

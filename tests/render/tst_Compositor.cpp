@@ -2,9 +2,9 @@
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
-#include "imaging/ApplyEffectCache.h"
-#include "imaging/Compositor.h"
 #include "imaging/RasterTarget.h"
+#include "render/ApplyEffectCache.h"
+#include "render/Compositor.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PictureFixtures.h"
 #include "imaging/CacheMan.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
@@ -7,30 +8,11 @@
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 
-#include <QImage>
-
 #include <initializer_list>
 #include <memory>
 
-// Small pictures, layers and lists for the rendering tests.
+// Pictures in a store, layers and lists for the rendering tests.
 namespace render {
-
-inline QImage Solid(int w, int h, QRgb colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
-// A picture from its pixels, row by row.
-inline QImage Pixels(int w, int h, std::initializer_list<QRgb> pixels) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    auto next = pixels.begin();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, *next++);
-    }
-    return image;
-}
 
 inline QString AddPicture(CCacheMan& cacheMan, const QImage& picture) {
     auto holder = std::make_shared<CBitmapHolder>();
@@ -78,25 +60,6 @@ inline LayerListPtr List(const std::shared_ptr<CCacheMan>& cacheMan, QRgb canvas
     for (const LayerPtr& layer : list->layers)
         layer->renderMark = true;
     return list;
-}
-
-// A premultiplied drawing surface, read back as straight ARGB.
-inline QImage Surface(int w, int h, QRgb fill = 0) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor::fromRgba(fill));
-    return image;
-}
-
-inline QImage Straight(const QImage& image) {
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-// Is every channel of a within tolerance of b?
-inline bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance &&
-           std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
 } // namespace render

@@ -1,8 +1,8 @@
-#include "exchange/CompositeExport.h"
+#include "document/CompositeExport.h"
 
+#include "document/OvrelaDoc.h"
 #include "imaging/BitmapHolder.h"
 #include "imaging/ImageCodec.h"
-#include "model/OvrelaDoc.h"
 #include "model/UserPrompt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "RenderFixtures.h"
 #include "common/TestRegistry.h"
 
-#include "imaging/Calibration.h"
+#include "render/Calibration.h"
 
 #include <QSet>
 #include <QTest>

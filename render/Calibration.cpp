@@ -1,8 +1,8 @@
-#include "imaging/Calibration.h"
+#include "render/Calibration.h"
 
-#include "imaging/Compositor.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerI.h"
+#include "render/Compositor.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
-#include "imaging/ApplyEffectCache.h"
+#include "render/ApplyEffectCache.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "model/OvrelaDoc.h"
+#include "document/OvrelaDoc.h"
 
-#include "imaging/ApplyEffectCache.h"
 #include "imaging/CacheMan.h"
-#include "imaging/Compositor.h"
 #include "model/Archive.h"
 #include "model/DocView.h"
 #include "model/FileErrors.h"
 #include "model/UserPrompt.h"
+#include "render/ApplyEffectCache.h"
+#include "render/Compositor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "exchange/UserTempFolder.h"
+#include "imaging/UserTempFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
-#include "exchange/TempStore.h"
-#include "exchange/UserTempFolder.h"
+#include "imaging/TempStore.h"
+#include "imaging/UserTempFolder.h"
 
 #include <QDateTime>
 #include <QDir>

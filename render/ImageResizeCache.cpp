@@ -1,9 +1,9 @@
-#include "imaging/ImageResizeCache.h"
+#include "render/ImageResizeCache.h"
 
-#include "imaging/ApplyEffectCache.h"
-#include "imaging/Compositor.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerI.h"
+#include "render/ApplyEffectCache.h"
+#include "render/Compositor.h"
 
 #include <cmath>
 

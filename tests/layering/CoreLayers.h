@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace layering {
+
+// The core's folders from the bottom of the stack to the top. A file of one of
+// them may include headers of its own folder and of the folders before it.
+inline const QStringList coreLayers = {
+    QStringLiteral("imaging"),  QStringLiteral("model"),    QStringLiteral("render"),
+    QStringLiteral("document"), QStringLiteral("exchange"),
+};
+
+// The folders of the window program, which the core never reaches.
+inline const QStringList windowFolders = {
+    QStringLiteral("canvas"),
+    QStringLiteral("panes"),
+    QStringLiteral("app"),
+};
+
+// The includes in text, the contents of file (a path from the source root such
+// as "render/Compositor.cpp"), that break the layering: a header of a later
+// layer, of a window folder or of any folder outside the core, and any Qt
+// Widgets header. One "file:line: ..." entry each.
+QStringList LayerViolations(const QString& file, const QString& text);
+
+// The same for every header and source below the core folders of root.
+// filesRead counts the files looked at.
+QStringList CoreViolations(const QString& root, int& filesRead);
+
+} // namespace layering
