@@ -1,3 +1,5 @@
+#include "Version.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -5,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationName(QStringLiteral("Vitrelle(x64)"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4.1.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
 
     // The main frame with its canvas and panes takes this window's place.
     QMainWindow window;

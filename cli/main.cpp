@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == QLatin1String("--version")) {
-        std::puts("1.4.1.1");
+        std::puts(vitrelleVersion);
         return 0;
     }
     if (command == QLatin1String("info") && args.size() == 1)
