@@ -5,6 +5,7 @@
 #include "document/CompositeExport.h"
 #include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
+#include "imaging/PathNames.h"
 #include "model/KLayerI.h"
 
 #include <QFileInfo>

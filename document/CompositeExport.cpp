@@ -3,6 +3,7 @@
 #include "document/OvrelaDoc.h"
 #include "imaging/BitmapHolder.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/PathNames.h"
 #include "model/UserPrompt.h"
 
 namespace {
@@ -19,19 +20,8 @@ bool Is(const QString& extension, const QString& expected) {
     return extension.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
-// The encoder for a picture extension; empty for any extension but the four.
-QByteArray EncoderFor(const QString& extension) {
-    if (Is(extension, png))
-        return "png";
-    if (Is(extension, QStringLiteral(".jpg")) || Is(extension, QStringLiteral(".jpeg")))
-        return "jpeg";
-    if (Is(extension, QStringLiteral(".bmp")))
-        return "bmp";
-    return {};
-}
-
 int FilterIndexFor(const QString& defaultExtension) {
-    const QByteArray encoder = EncoderFor(u'.' + defaultExtension);
+    const QByteArray encoder = ImageTypeForExtension(u'.' + defaultExtension);
     return encoder == "png" ? 1 : encoder == "jpeg" ? 2 : encoder == "bmp" ? 3 : 4;
 }
 
@@ -58,7 +48,7 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
                                 "ください。"));
         parts.extension = png;
         ask = true;
-    } else if (!hasTransparency && EncoderFor(parts.extension).isEmpty()) {
+    } else if (!hasTransparency && ImageTypeForExtension(parts.extension).isEmpty()) {
         if (!ask)
             Tell(prompt, QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。"));
         parts.extension = png;
@@ -91,20 +81,12 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
 
 } // namespace
 
-PathParts SplitExtension(const QString& path) {
-    const qsizetype component = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < component)
-        return {path, QString()};
-    return {path.left(dot), path.mid(dot)};
-}
-
 QString PictureRefusal(const QString& extension, bool hasTransparency) {
     if (hasTransparency && !Is(extension, png))
         return QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために"
                               "拡張子はpngを指定してください。\r\nまたは、キャンバスの色を"
                               "不透明にしてから保存してください。");
-    if (EncoderFor(extension).isEmpty())
+    if (ImageTypeForExtension(extension).isEmpty())
         return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpの"
                               "いずれかを指定してください。");
     return {};

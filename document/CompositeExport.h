@@ -4,14 +4,6 @@
 
 class COvrelaDoc;
 
-// Where a path's extension starts: the last "." of its last component. Base and
-// extension joined give the path back; the extension keeps its dot.
-struct PathParts {
-    QString base;
-    QString extension;
-};
-PathParts SplitExtension(const QString& path);
-
 class CBitmapHolder;
 
 // The message refusing a composite for a picture with this extension: one with

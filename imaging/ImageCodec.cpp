@@ -1,6 +1,7 @@
 #include "imaging/ImageCodec.h"
 
 #include "imaging/ExifOrientation.h"
+#include "imaging/PathNames.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -99,13 +100,22 @@ std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType) {
     return formats.first();
 }
 
-QByteArray ImageTypeForPath(const QString& path) {
-    if (path.right(4).compare(u".jpg", Qt::CaseInsensitive) == 0 ||
-        path.right(5).compare(u".jpeg", Qt::CaseInsensitive) == 0)
+QByteArray ImageTypeForExtension(const QString& extension) {
+    const auto is = [&](QStringView known) {
+        return extension.compare(known, Qt::CaseInsensitive) == 0;
+    };
+    if (is(u".png"))
+        return "png";
+    if (is(u".jpg") || is(u".jpeg"))
         return "jpeg";
-    if (path.right(4).compare(u".bmp", Qt::CaseInsensitive) == 0)
+    if (is(u".bmp"))
         return "bmp";
-    return "png";
+    return {};
+}
+
+QByteArray ImageTypeForPath(const QString& path) {
+    const QByteArray type = ImageTypeForExtension(SplitExtension(path).extension);
+    return type.isEmpty() ? QByteArray("png") : type;
 }
 
 bool SaveImageToFile(const QImage& image, const QString& path) {

@@ -44,8 +44,12 @@ bool NeedsOrientationStep(const DecodedImage& decoded);
 // writes it.
 std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType);
 
-// "jpeg" for paths ending in ".jpg" or ".jpeg", "bmp" for ".bmp" (any case),
-// "png" for anything else, a path without extension included.
+// The encoder for an extension with its dot, in any case: "png" for ".png",
+// "jpeg" for ".jpg" and ".jpeg", "bmp" for ".bmp"; empty for any other.
+QByteArray ImageTypeForExtension(const QString& extension);
+
+// The encoder for a path's extension, "png" where that gives none, a path
+// without extension included.
 QByteArray ImageTypeForPath(const QString& path);
 
 // Encodes with the encoder's default settings into the file, replacing a file

@@ -1,5 +1,6 @@
 #include "imaging/TempStore.h"
 
+#include "imaging/PathNames.h"
 #include "imaging/UserTempFolder.h"
 
 #include <QDir>

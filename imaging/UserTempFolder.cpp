@@ -1,5 +1,7 @@
 #include "imaging/UserTempFolder.h"
 
+#include "imaging/PathNames.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -33,18 +35,4 @@ std::optional<QString> UserTempFolder() {
     if (!IsPrivateFolder(native))
         return std::nullopt;
     return path;
-}
-
-QString JoinPath(const QString& first, const QString& second) {
-    if (first.isEmpty())
-        return second;
-    QString head = first;
-    while (head.size() > 1 && head.endsWith(u'/'))
-        head.chop(1);
-    QString tail = second;
-    while (tail.startsWith(u'/'))
-        tail.remove(0, 1);
-    if (head == u"/")
-        return head + tail;
-    return head + u'/' + tail;
 }

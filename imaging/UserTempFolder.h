@@ -10,7 +10,3 @@
 // fixed name there is never trusted as found. Returns nothing when the folder
 // cannot be made safe (for example when another user owns that name).
 std::optional<QString> UserTempFolder();
-
-// Joins two path parts with exactly one "/" between them; an empty first part
-// gives the second part.
-QString JoinPath(const QString& first, const QString& second);

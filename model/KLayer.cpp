@@ -1,6 +1,5 @@
 #include "model/KLayer.h"
 
-#include <algorithm>
 #include <typeinfo>
 
 CKLayer::CKLayer(std::shared_ptr<CCacheMan> cacheMan) : cacheMan(std::move(cacheMan)) {}
@@ -35,10 +34,4 @@ KRectF CKLayer::GetRectF() const {
 
 bool CKLayer::Contains(KPointF point) const {
     return RectContains(GetRectF(), GetRotation() / 100, point);
-}
-
-QString LeafName(const QString& path) {
-    const qsizetype cut =
-        std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u':'), path.lastIndexOf(u'\\')});
-    return path.mid(cut + 1);
 }

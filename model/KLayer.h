@@ -72,6 +72,3 @@ protected:
 };
 
 using LayerPtr = std::shared_ptr<CKLayer>;
-
-// The part of a path after its last '/', ':' or '\'; the whole text when it has none.
-QString LeafName(const QString& path);

@@ -1,6 +1,7 @@
 #include "model/KLayerI.h"
 
 #include "imaging/CacheMan.h"
+#include "imaging/PathNames.h"
 
 #include <QFile>
 

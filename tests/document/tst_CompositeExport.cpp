@@ -71,37 +71,6 @@ class TestCompositeExport : public QObject {
     static bool Exists(const QString& path) { return QFile::exists(path); }
 
 private Q_SLOTS:
-    void splitExtension_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("extension");
-        QTest::newRow("plain") << "/a/photo.png"
-                               << "/a/photo"
-                               << ".png";
-        QTest::newRow("two dots") << "/a/photo.png.ovrelaproj"
-                                  << "/a/photo.png"
-                                  << ".ovrelaproj";
-        QTest::newRow("none") << "/a/photo"
-                              << "/a/photo"
-                              << "";
-        QTest::newRow("dot in a folder only") << "/a.b/photo"
-                                              << "/a.b/photo"
-                                              << "";
-        QTest::newRow("Windows folder") << "C:\\a.b\\photo"
-                                        << "C:\\a.b\\photo"
-                                        << "";
-        QTest::newRow("trailing dot") << "x."
-                                      << "x"
-                                      << ".";
-    }
-    void splitExtension() {
-        QFETCH(QString, path);
-        const PathParts parts = SplitExtension(path);
-        QTEST(parts.base, "base");
-        QTEST(parts.extension, "extension");
-        QCOMPARE(parts.base + parts.extension, path);
-    }
-
     void freshTransparentProjectGoesStraightToThePngDialog() {
         Project p(transparent);
         QVERIFY(!p.doc.Save()); // cancelled

@@ -265,33 +265,6 @@ private Q_SLOTS:
         QVERIFY(!store.CreateStore());
         QVERIFY(QDir(temp->filePath("elsewhere")).isEmpty());
     }
-
-    void joinsPaths_data() {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::addColumn<QString>("joined");
-        QTest::newRow("plain") << "/a"
-                               << "b"
-                               << "/a/b";
-        QTest::newRow("trailing slash") << "/a/"
-                                        << "b"
-                                        << "/a/b";
-        QTest::newRow("leading slash") << "/a"
-                                       << "/b"
-                                       << "/a/b";
-        QTest::newRow("empty first") << ""
-                                     << "b"
-                                     << "b";
-        QTest::newRow("root") << "/"
-                              << "b"
-                              << "/b";
-    }
-    void joinsPaths() {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        QFETCH(QString, joined);
-        QCOMPARE(JoinPath(first, second), joined);
-    }
 };
 
 VITRELLE_TEST(TestTempStore);
