@@ -126,7 +126,7 @@ void DrawCached(CRasterTarget& target, const CKLayerI& layer, const QImage& pict
     const qreal gy = layer.naturalHeight * layer.scaleY / 2 - 0.5;
     QTransform chain;
     chain.translate(layer.x + gx, layer.y + gy);
-    chain.rotate(angle / 100);
+    chain.rotate(DegreesFromHundredths(angle));
     chain.translate(-gx, -gy);
     chain.translate((1 / f - 1) / 2, (1 / f - 1) / 2);
     chain.scale(1 / f, 1 / f);

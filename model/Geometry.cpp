@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-float NormalizeDegrees(float degrees) {
-    if (degrees >= 0)
-        return degrees - 360.0f * std::floor(degrees / 360.0f);
-    const float magnitude = std::fabs(degrees);
-    const float rest = magnitude - 360.0f * std::floor(magnitude / 360.0f);
-    return rest != 0 ? 360.0f - rest : 0.0f;
-}
-
 namespace {
+
+float FoldAngle(float angle, float fullTurn) {
+    if (angle >= 0)
+        return angle - fullTurn * std::floor(angle / fullTurn);
+    const float magnitude = std::fabs(angle);
+    const float rest = magnitude - fullTurn * std::floor(magnitude / fullTurn);
+    return rest != 0 ? fullTurn - rest : 0.0f;
+}
 
 struct CosSin {
     float cos;
@@ -40,6 +40,14 @@ KPointF Turn(KPointF centre, KPointF p, CosSin cs) {
 }
 
 } // namespace
+
+float NormalizeDegrees(float degrees) {
+    return FoldAngle(degrees, 360.0f);
+}
+
+float NormalizeHundredths(float hundredths) {
+    return FoldAngle(hundredths, 36000.0f);
+}
 
 void RotatePoints(KPointF centre, std::span<KPointF> points, float degrees) {
     const CosSin cs = CosSinOf(degrees);

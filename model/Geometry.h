@@ -29,6 +29,13 @@ using KCorners = std::array<KPointF, 4>;
 // Angle in degrees folded into [0, 360).
 float NormalizeDegrees(float degrees);
 
+// Layers keep their rotation in hundredths of a degree.
+inline float DegreesFromHundredths(float hundredths) {
+    return hundredths / 100;
+}
+// A rotation in hundredths of a degree folded into [0, 36000).
+float NormalizeHundredths(float hundredths);
+
 // Turns the points about centre by degrees (clockwise on screen for positive angles).
 void RotatePoints(KPointF centre, std::span<KPointF> points, float degrees);
 KPointF RotatePoint(KPointF centre, KPointF point, float degrees);

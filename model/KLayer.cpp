@@ -33,5 +33,5 @@ KRectF CKLayer::GetRectF() const {
 }
 
 bool CKLayer::Contains(KPointF point) const {
-    return RectContains(GetRectF(), GetRotation() / 100, point);
+    return RectContains(GetRectF(), DegreesFromHundredths(GetRotation()), point);
 }

@@ -48,7 +48,7 @@ QRect CKLayerI::GetBounds() const {
     // the float rectangle by rounding.
     if (rotation == 0)
         return CKLayer::GetBounds();
-    return CornerBounds(RotatedCorners(GetRectF(), rotation / 100));
+    return CornerBounds(RotatedCorners(GetRectF(), DegreesFromHundredths(rotation)));
 }
 
 KRectF CKLayerI::GetRectF() const {
@@ -64,7 +64,7 @@ KRectF CKLayerI::GetPendingRectF() const {
 // point when the layer is scaled or resized.
 void CKLayerI::SetPivotAt(KPointF point) {
     const KRectF r = GetRectF();
-    const KPointF p = RotatePoint(RectCentre(r), point, -rotation / 100);
+    const KPointF p = RotatePoint(RectCentre(r), point, -DegreesFromHundredths(rotation));
     hasPivot = RectHoldsPoint(r, p);
     if (!hasPivot)
         return;
@@ -73,10 +73,7 @@ void CKLayerI::SetPivotAt(KPointF point) {
 }
 
 bool CKLayerI::GetEffectiveRotation(float& angle, bool& flipV, bool& flipH) const {
-    const float magnitude = std::fabs(rotation);
-    float b = magnitude - 36000.0f * std::floor(magnitude / 36000.0f);
-    if (rotation < 0 && b != 0)
-        b = 36000.0f - b;
+    const float b = NormalizeHundredths(rotation);
     const bool folded = 17900 <= b && b <= 18100;
     angle = folded ? b - 18000 : b;
     flipV = flipVertical != folded;

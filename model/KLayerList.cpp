@@ -29,7 +29,7 @@ QRect CKLayerList::CanvasBoxOf(int index, int resizingIndex,
     // The edges of a turned layer being resized stay put relative to the centre
     // it had when the drag started, not to its current centre.
     KCorners corners = RectCorners(layer.GetRectF());
-    RotatePoints(*dragStartCentre, corners, layer.GetRotation() / 100);
+    RotatePoints(*dragStartCentre, corners, DegreesFromHundredths(layer.GetRotation()));
     return CornerBounds(corners);
 }
 
@@ -173,7 +173,7 @@ void CKLayerList::SetPivotPoint(KPointF point) {
 bool CKLayerList::RotateAboutPivot(CKLayerI& layer, float newRotation) {
     layer.rotation = newRotation;
     if (PivotActive() && layer.HasPivot()) {
-        layer.AnchorToPivot(PivotPoint(), newRotation / 100);
+        layer.AnchorToPivot(PivotPoint(), DegreesFromHundredths(newRotation));
         return true;
     }
     layer.SetPivotAt(PivotPoint());
@@ -183,7 +183,7 @@ bool CKLayerList::RotateAboutPivot(CKLayerI& layer, float newRotation) {
 bool CKLayerList::AnchorAfterResize(CKLayer& layer) {
     auto* image = dynamic_cast<CKLayerI*>(&layer);
     if (image && PivotActive() && image->HasPivot()) {
-        image->AnchorToPivot(PivotPoint(), image->rotation / 100);
+        image->AnchorToPivot(PivotPoint(), DegreesFromHundredths(image->rotation));
         return true;
     }
     layer.SetPivotAt(PivotPoint());

@@ -47,9 +47,9 @@ void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCach
     if (!picture.isNull()) {
         // The stored rotation, not the folded angle, picks the unturned case: a
         // half turn becomes both flips and a turn by 0 about the centre.
-        const QTransform matrix =
-            ImageLayerMatrix(float(layer->x), float(layer->y), picture.width(), picture.height(),
-                             layer->scaleX, layer->scaleY, layer->rotation != 0, angle / 100);
+        const QTransform matrix = ImageLayerMatrix(
+            float(layer->x), float(layer->y), picture.width(), picture.height(), layer->scaleX,
+            layer->scaleY, layer->rotation != 0, DegreesFromHundredths(angle));
         target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()), matrix,
                          OpacityFactor(layer->opacity));
     }
