@@ -127,7 +127,7 @@ void CKLayerI::SetScaleYValue(float s, bool keepAspect) {
         SetScaleX(scaleY);
 }
 
-bool CKLayerI::IsLiveEditable(bool useLowRes, int64_t pixelsRealTime) const {
+bool CKLayerI::CanShowLive(bool useLowRes, int64_t pixelsRealTime) const {
     return useLowRes || int64_t(naturalWidth) * naturalHeight <= pixelsRealTime;
 }
 

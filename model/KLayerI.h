@@ -46,8 +46,10 @@ public:
     void SetScaleXValue(float s, bool keepAspect);
     void SetScaleYValue(float s, bool keepAspect);
 
-    // Small pictures, or any picture when reduced copies stand in, follow a drag live.
-    bool IsLiveEditable(bool useLowRes, int64_t pixelsRealTime) const;
+    // Is a change of the layer shown while it happens (the layer is live-editable):
+    // reduced copies are allowed, or the picture is small enough to draw at full
+    // resolution.
+    bool CanShowLive(bool useLowRes, int64_t pixelsRealTime) const;
 
     // A drag of a picture that is not live-editable changes a pending geometry
     // that is committed when the drag ends.

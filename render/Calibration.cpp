@@ -74,10 +74,6 @@ int32_t PixelsRealTimeFromSpeed(double pixelsPerSecond) {
     return !(pixels < most) ? std::numeric_limits<int32_t>::max() : int32_t(std::trunc(pixels));
 }
 
-bool CanShowLive(const CKLayerI& layer, bool useLowRes, int64_t pixelsRealTime) {
-    return layer.IsLiveEditable(useLowRes, pixelsRealTime);
-}
-
 float LowResFactor(const CKLayerI& layer, bool useLowRes, int64_t pixelsRealTime) {
     const int64_t area = int64_t(layer.naturalWidth) * layer.naturalHeight;
     if (!useLowRes || area <= pixelsRealTime)

@@ -23,10 +23,6 @@ double MeasureDrawingSpeed();
 // measured speed: the fraction dropped, at most 2147483647.
 int32_t PixelsRealTimeFromSpeed(double pixelsPerSecond);
 
-// Is a change of the layer shown while it happens: reduced copies are allowed,
-// or the picture is small enough to draw at full resolution.
-bool CanShowLive(const CKLayerI& layer, bool useLowRes, int64_t pixelsRealTime);
-
 // The resolution a changing layer is shown at: 1, 0.5, 0.25 or 0.125, the
 // largest whose pixel count fits the threshold, or 1 without reduced copies.
 float LowResFactor(const CKLayerI& layer, bool useLowRes, int64_t pixelsRealTime);

@@ -218,11 +218,11 @@ private Q_SLOTS:
     void liveEditable() {
         QFETCH(bool, useLowRes);
         QFETCH(qint64, limit);
-        QTEST(Image(100, 80)->IsLiveEditable(useLowRes, limit), "live");
+        QTEST(Image(100, 80)->CanShowLive(useLowRes, limit), "live");
     }
 
     void liveEditableDoesNotOverflowForHugePictures() {
-        QVERIFY(!Image(70000, 70000)->IsLiveEditable(false, 2'000'000'000));
+        QVERIFY(!Image(70000, 70000)->CanShowLive(false, 2'000'000'000));
     }
 
     // The pivot is stored in source pixels: ((p - x + 0.5) / scale - 0.5).

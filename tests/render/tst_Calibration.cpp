@@ -55,7 +55,7 @@ private Q_SLOTS:
         auto layer = std::make_shared<CKLayerI>(nullptr);
         layer->naturalWidth = picture.width();
         layer->naturalHeight = picture.height();
-        QTEST(CanShowLive(*layer, useLowRes, 1000000), "live");
+        QTEST(layer->CanShowLive(useLowRes, 1000000), "live");
         QTEST(LowResFactor(*layer, useLowRes, 1000000), "factor");
     }
 
