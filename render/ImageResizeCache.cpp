@@ -15,28 +15,35 @@ bool CIRCItem::Compare(const CKLayerI& a, float zoomA, const CKLayerI& b, float 
 
 void CIRCItem::Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
                      const std::shared_ptr<const CKLayerI>& source, float atZoom) {
+    BuildScaled(
+        cacheMan, effects, source, atZoom,
+        {source->scaleX, source->scaleY, source->interpolate, OpacityFactor(source->opacity)});
+}
+
+void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                           const std::shared_ptr<const CKLayerI>& source, float atZoom,
+                           const Look& look) {
     layer = source;
     zoom = atZoom;
     const QImage from = effects.GetPicture(cacheMan, source);
     if (from.isNull())
         return;
-    const int w = int(std::ceil(from.width() * source->scaleX * atZoom));
-    const int h = int(std::ceil(from.height() * source->scaleY * atZoom));
+    const int w = int(std::ceil(from.width() * look.scaleX * atZoom));
+    const int h = int(std::ceil(from.height() * look.scaleY * atZoom));
     if (w <= 0 || h <= 0)
         return;
     QImage scaled(w, h, QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return;
     scaled.fill(Qt::transparent);
-    // Drawn as the compositor draws an unturned layer at (0, 0).
     CRasterTarget target(scaled);
-    if (source->interpolate)
+    if (look.highQuality)
         target.SetInterpolation(InterpolationMode::HighQualityBilinear);
-    const float sx = atZoom * source->scaleX;
-    const float sy = atZoom * source->scaleY;
+    const float sx = atZoom * look.scaleX;
+    const float sy = atZoom * look.scaleY;
     target.DrawImage(from, QRectF(-0.5, -0.5, from.width(), from.height()),
                      ImageLayerMatrix(0, 0, from.width(), from.height(), sx, sy, false, 0),
-                     OpacityFactor(source->opacity));
+                     look.alpha);
     picture = scaled;
 }
 

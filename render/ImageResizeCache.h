@@ -30,6 +30,22 @@ public:
     QImage picture;
     float zoom = 1;
     bool used = false;
+
+protected:
+    // How the picture is drawn from the layer's: scaled by (scaleX, scaleY) times
+    // the zoom, every alpha multiplied by alpha, reductions averaged first when
+    // highQuality is set.
+    struct Look {
+        float scaleX = 1;
+        float scaleY = 1;
+        bool highQuality = false;
+        float alpha = 1;
+    };
+    // Keeps source and atZoom, and draws the source's picture that way into a
+    // picture of just the size it covers, as the compositor draws an unturned
+    // layer at (0, 0).
+    void BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                     const std::shared_ptr<const CKLayerI>& source, float atZoom, const Look& look);
 };
 
 // Scaled pictures kept from one repaint to the next. A pass keeps exactly the

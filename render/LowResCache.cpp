@@ -1,36 +1,16 @@
 #include "render/LowResCache.h"
 
-#include "imaging/RasterTarget.h"
-#include "model/KLayerI.h"
 #include "render/ApplyEffectCache.h"
-#include "render/Compositor.h"
-
-#include <cmath>
 
 bool CLRCItem::Compare(const CKLayerI& a, float factorA, const CKLayerI& b, float factorB) const {
     return SameEffectKey(a, b) && factorA == factorB;
 }
 
+// Unscaled and opaque: the painter applies both. Plain bilinear, as the copy
+// only has to be quick to make.
 void CLRCItem::Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
                      const std::shared_ptr<const CKLayerI>& source, float factor) {
-    layer = source;
-    zoom = factor;
-    const QImage from = effects.GetPicture(cacheMan, source);
-    if (from.isNull())
-        return;
-    const int w = int(std::ceil(from.width() * factor));
-    const int h = int(std::ceil(from.height() * factor));
-    if (w <= 0 || h <= 0)
-        return;
-    QImage reduced(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (reduced.isNull())
-        return;
-    reduced.fill(Qt::transparent);
-    // Plain bilinear: the copy only has to be quick to make.
-    CRasterTarget target(reduced);
-    target.DrawImage(from, QRectF(-0.5, -0.5, from.width(), from.height()),
-                     ImageLayerMatrix(0, 0, from.width(), from.height(), factor, factor, false, 0));
-    picture = reduced;
+    BuildScaled(cacheMan, effects, source, factor, Look{});
 }
 
 std::optional<QImage> CLowResCache::Find(const CKLayerI& layer, float factor) {
