@@ -146,115 +146,129 @@ QString ReadEmbeddedPicture(CArchive& ar, const std::shared_ptr<CCacheMan>& cach
     return *key;
 }
 
-} // namespace
-
-void CKLayerI::SerializeRecord(CArchive& ar, bool internal) {
-    CKLayer::SerializeRecord(ar, internal);
-    const uint8_t tag = internal ? TagImageInternal : TagImageSelfContained;
-    if (ar.IsStoring()) {
-        ar.WriteHeader(tag, ImageVersion);
-        ar.WriteString(name);
-        if (internal)
-            ar.WriteString(imageKey);
-        ar.WriteI32(naturalWidth);
-        ar.WriteI32(naturalHeight);
-        ar.WriteF32(scaleX);
-        ar.WriteF32(scaleY);
-        ar.WriteBool(interpolate);
-        ar.WriteF32(opacity);
-        ar.WriteF32(rotation);
-        ar.WriteBool(flipVertical);
-        ar.WriteBool(flipHorizontal);
-        ar.WriteBool(negative);
-        ar.WriteBool(hasPivot);
-        ar.WriteF32(layerPivotX);
-        ar.WriteF32(layerPivotY);
-        if (!internal)
-            WriteEmbeddedPicture(ar, *this);
-        return;
-    }
-
-    const uint16_t version = ar.ReadHeader(tag, ImageVersion);
-    name = ar.ReadString();
+void StoreImage(CArchive& ar, const CKLayerI& layer, bool internal) {
+    ar.WriteHeader(internal ? TagImageInternal : TagImageSelfContained, ImageVersion);
+    ar.WriteString(layer.name);
     if (internal)
-        imageKey = ar.ReadString();
-    naturalWidth = ar.ReadI32();
-    naturalHeight = ar.ReadI32();
+        ar.WriteString(layer.imageKey);
+    ar.WriteI32(layer.naturalWidth);
+    ar.WriteI32(layer.naturalHeight);
+    ar.WriteF32(layer.scaleX);
+    ar.WriteF32(layer.scaleY);
+    ar.WriteBool(layer.interpolate);
+    ar.WriteF32(layer.opacity);
+    ar.WriteF32(layer.rotation);
+    ar.WriteBool(layer.flipVertical);
+    ar.WriteBool(layer.flipHorizontal);
+    ar.WriteBool(layer.negative);
+    ar.WriteBool(layer.hasPivot);
+    ar.WriteF32(layer.layerPivotX);
+    ar.WriteF32(layer.layerPivotY);
+    if (!internal)
+        WriteEmbeddedPicture(ar, layer);
+}
+
+void LoadImage(CArchive& ar, CKLayerI& layer, bool internal) {
+    const uint16_t version =
+        ar.ReadHeader(internal ? TagImageInternal : TagImageSelfContained, ImageVersion);
+    layer.name = ar.ReadString();
+    if (internal)
+        layer.imageKey = ar.ReadString();
+    layer.naturalWidth = ar.ReadI32();
+    layer.naturalHeight = ar.ReadI32();
     if (version >= 1) {
-        scaleX = ar.ReadF32();
-        scaleY = ar.ReadF32();
+        layer.scaleX = ar.ReadF32();
+        layer.scaleY = ar.ReadF32();
     } else {
-        scaleX = naturalWidth != 0 ? float(width) / float(naturalWidth) : 1.0f;
-        scaleY = naturalHeight != 0 ? float(height) / float(naturalHeight) : 1.0f;
+        layer.scaleX =
+            layer.naturalWidth != 0 ? float(layer.width) / float(layer.naturalWidth) : 1.0f;
+        layer.scaleY =
+            layer.naturalHeight != 0 ? float(layer.height) / float(layer.naturalHeight) : 1.0f;
     }
-    interpolate = ar.ReadBool();
-    opacity = ar.ReadF32();
+    layer.interpolate = ar.ReadBool();
+    layer.opacity = ar.ReadF32();
     if (version <= 1)
         SkipBytes(ar, 1);
     if (version >= 3) {
-        rotation = ar.ReadF32();
-        flipVertical = ar.ReadBool();
-        flipHorizontal = ar.ReadBool();
+        layer.rotation = ar.ReadF32();
+        layer.flipVertical = ar.ReadBool();
+        layer.flipHorizontal = ar.ReadBool();
     }
     if (version >= 5)
-        negative = ar.ReadBool();
+        layer.negative = ar.ReadBool();
     if (version >= 4) {
-        hasPivot = ar.ReadBool();
-        layerPivotX = ar.ReadF32();
-        layerPivotY = ar.ReadF32();
+        layer.hasPivot = ar.ReadBool();
+        layer.layerPivotX = ar.ReadF32();
+        layer.layerPivotY = ar.ReadF32();
     }
     if (!internal)
-        imageKey = ReadEmbeddedPicture(ar, cacheMan);
+        layer.imageKey = ReadEmbeddedPicture(ar, layer.cacheMan);
 }
 
-void CKLayerList::SerializeList(CArchive& ar, bool internal) {
-    if (ar.IsStoring()) {
-        ar.WriteHeader(TagLayerList, LayerListVersion);
-        ar.WriteI32(int32_t(layers.size()));
-        for (const LayerPtr& layer : layers) {
-            ar.WriteI32(layer->GetType());
-            layer->SerializeRecord(ar, internal);
-        }
-        ar.WriteCount(selection.size());
-        for (uint32_t index : selection)
-            ar.WriteU32(index);
-        ar.WriteBool(pivotMode);
-        ar.WriteBool(pivotPlaced);
-        ar.WriteF32(pivotX);
-        ar.WriteF32(pivotY);
-        return;
+void StoreList(CArchive& ar, const CKLayerList& list, bool internal) {
+    ar.WriteHeader(TagLayerList, LayerListVersion);
+    ar.WriteI32(int32_t(list.layers.size()));
+    for (const LayerPtr& layer : list.layers) {
+        ar.WriteI32(layer->GetType());
+        layer->SerializeRecord(ar, internal);
     }
+    ar.WriteCount(list.selection.size());
+    for (uint32_t index : list.selection)
+        ar.WriteU32(index);
+    ar.WriteBool(list.pivotMode);
+    ar.WriteBool(list.pivotPlaced);
+    ar.WriteF32(list.pivotX);
+    ar.WriteF32(list.pivotY);
+}
 
-    layers.clear();
-    selection.clear();
+void LoadList(CArchive& ar, CKLayerList& list, bool internal) {
+    list.layers.clear();
+    list.selection.clear();
     const uint16_t version = ar.ReadHeader(TagLayerList, LayerListVersion);
     const int32_t count = ar.ReadI32();
     for (int32_t i = 0; i < count; ++i) {
-        const LayerPtr layer = CreateLayer(ar.ReadI32(), cacheMan);
+        const LayerPtr layer = CreateLayer(ar.ReadI32(), list.cacheMan);
         if (!layer)
             FormatError("unknown layer type");
         // Everything else relies on the one canvas at the back.
         if ((i == 0) != (layer->GetType() == LayerTypeCanvas))
             FormatError("canvas missing or repeated");
         layer->SerializeRecord(ar, internal);
-        layers.push_back(layer);
+        list.layers.push_back(layer);
     }
-    if (layers.empty())
+    if (list.layers.empty())
         FormatError("no layers");
 
     const uint64_t selected = ar.ReadCount();
     for (uint64_t i = 0; i < selected; ++i) {
         const uint32_t index = ar.ReadU32();
-        if (index < layers.size())
-            selection.push_back(index);
+        if (index < list.layers.size())
+            list.selection.push_back(index);
     }
     if (version >= 1) {
-        pivotMode = ar.ReadBool();
-        pivotPlaced = ar.ReadBool();
-        pivotX = ar.ReadF32();
-        pivotY = ar.ReadF32();
+        list.pivotMode = ar.ReadBool();
+        list.pivotPlaced = ar.ReadBool();
+        list.pivotX = ar.ReadF32();
+        list.pivotY = ar.ReadF32();
     } else {
-        pivotMode = pivotPlaced = false;
-        pivotX = pivotY = 0;
+        list.pivotMode = list.pivotPlaced = false;
+        list.pivotX = list.pivotY = 0;
     }
+}
+
+} // namespace
+
+void CKLayerI::SerializeRecord(CArchive& ar, bool internal) {
+    CKLayer::SerializeRecord(ar, internal);
+    if (ar.IsStoring())
+        StoreImage(ar, *this, internal);
+    else
+        LoadImage(ar, *this, internal);
+}
+
+void CKLayerList::SerializeList(CArchive& ar, bool internal) {
+    if (ar.IsStoring())
+        StoreList(ar, *this, internal);
+    else
+        LoadList(ar, *this, internal);
 }
