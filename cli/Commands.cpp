@@ -5,7 +5,6 @@
 #include "document/CompositeExport.h"
 #include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
-#include "imaging/PathNames.h"
 #include "model/KLayerI.h"
 
 #include <QFileInfo>
@@ -40,16 +39,8 @@ int RunRender(const QString& projectPath, const QString& outputPath) {
     COvrelaDoc doc(prompt, cacheBudget);
     if (!doc.OnOpenDocument(projectPath))
         return 1;
-    bool hasTransparency = false;
-    const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
-    if (!composite)
-        return Fail(QStringLiteral("保存用の画像を作成できません。"));
-    const QString refusal = PictureRefusal(SplitExtension(outputPath).extension, hasTransparency);
-    if (!refusal.isEmpty())
-        return Fail(refusal);
-    if (!WriteCompositePicture(*composite, hasTransparency, outputPath))
-        return Fail(QStringLiteral("画像をファイルに保存できません。"));
-    return 0;
+    // The document's prompt prints its messages, as for every other failure.
+    return ExportCompositePicture(doc, outputPath) ? 0 : 1;
 }
 
 int RunCompose(const QString& outputPath, std::optional<float> opacity, const QStringList& images) {

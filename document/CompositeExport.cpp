@@ -29,69 +29,101 @@ void Tell(CUserPrompt& prompt, const QString& text) {
     prompt.ShowMessage(text, CUserPrompt::Ok, CUserPrompt::NoIcon);
 }
 
-// The picture path to save to: from the document's project path, or chosen in
-// the dialog. Nothing when the user cancels or the name cannot hold the picture.
-std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTransparency) {
-    CUserPrompt& prompt = doc.Prompt();
-    PathParts parts;
-    const bool neverSaved = doc.GetPathName().isEmpty();
-    if (neverSaved)
-        ask = true;
-    else
-        parts = SplitExtension(SplitExtension(doc.GetPathName()).base);
+// Why a picture extension cannot take the composite: one with transparency
+// goes only into PNG, any picture only into PNG, JPEG or BMP.
+enum class Unfit { No, NeedsPng, UnknownType };
 
-    if (hasTransparency && !Is(parts.extension, png)) {
-        if (!ask)
-            Tell(prompt,
-                 QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。"
-                                "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存して"
-                                "ください。"));
-        parts.extension = png;
-        ask = true;
-    } else if (!hasTransparency && ImageTypeForExtension(parts.extension).isEmpty()) {
-        if (!ask)
-            Tell(prompt, QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。"));
-        parts.extension = png;
-        ask = true;
-    }
-    if (!ask)
-        return parts;
+Unfit UnfitExtension(const QString& extension, bool hasTransparency) {
+    if (hasTransparency && !Is(extension, png))
+        return Unfit::NeedsPng;
+    if (ImageTypeForExtension(extension).isEmpty())
+        return Unfit::UnknownType;
+    return Unfit::No;
+}
 
+// Asked before the dialog when the name the project was saved under does not fit.
+QString ChangeRequest(Unfit why) {
+    if (why == Unfit::NeedsPng)
+        return QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。"
+                              "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存してください。");
+    return QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。");
+}
+
+// Told when the final name does not fit; nothing is saved then.
+QString Refusal(Unfit why) {
+    if (why == Unfit::NeedsPng)
+        return QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために"
+                              "拡張子はpngを指定してください。\r\nまたは、キャンバスの色を"
+                              "不透明にしてから保存してください。");
+    return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpの"
+                          "いずれかを指定してください。");
+}
+
+// The save dialog, proposing the picture name proposed (none for a project
+// never saved). Nothing when the user cancels.
+std::optional<PathParts> AskPicturePath(CUserPrompt& prompt, const PathParts& proposed,
+                                        bool neverSaved, bool hasTransparency) {
     CUserPrompt::SaveDialog dialog;
-    dialog.initialName = neverSaved ? QString() : parts.base + parts.extension;
-    dialog.defaultExtension =
-        parts.extension.isEmpty() ? QStringLiteral("png") : parts.extension.mid(1);
+    dialog.initialName = neverSaved ? QString() : proposed.base + proposed.extension;
     if (hasTransparency) {
         dialog.filter = transparentFilter;
         dialog.defaultExtension = QStringLiteral("png");
         dialog.filterIndex = 1;
     } else {
         dialog.filter = opaqueFilter;
+        dialog.defaultExtension =
+            proposed.extension.isEmpty() ? QStringLiteral("png") : proposed.extension.mid(1);
         dialog.filterIndex = FilterIndexFor(dialog.defaultExtension);
     }
     const std::optional<QString> chosen = prompt.AskSaveFileName(dialog);
     if (!chosen)
         return std::nullopt;
-    parts = SplitExtension(*chosen);
+    const PathParts parts = SplitExtension(*chosen);
     // A project name typed in the dialog means the picture beside it.
-    if (Is(parts.extension, projectExtension))
-        parts = SplitExtension(parts.base);
-    return parts;
+    return Is(parts.extension, projectExtension) ? SplitExtension(parts.base) : parts;
 }
 
-} // namespace
-
-QString PictureRefusal(const QString& extension, bool hasTransparency) {
-    if (hasTransparency && !Is(extension, png))
-        return QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために"
-                              "拡張子はpngを指定してください。\r\nまたは、キャンバスの色を"
-                              "不透明にしてから保存してください。");
-    if (ImageTypeForExtension(extension).isEmpty())
-        return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpの"
-                              "いずれかを指定してください。");
-    return {};
+// The picture path to save to: the one the project was saved under, or chosen
+// in the dialog when asked, when never saved or when that one does not fit.
+// Nothing when the user cancels.
+std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTransparency) {
+    const bool neverSaved = doc.GetPathName().isEmpty();
+    const bool dialogComes = ask || neverSaved;
+    // A saved project is named after its picture plus the project extension.
+    PathParts parts =
+        neverSaved ? PathParts() : SplitExtension(SplitExtension(doc.GetPathName()).base);
+    const Unfit unfit = UnfitExtension(parts.extension, hasTransparency);
+    if (unfit == Unfit::No && !dialogComes)
+        return parts;
+    if (unfit != Unfit::No) {
+        if (!dialogComes)
+            Tell(doc.Prompt(), ChangeRequest(unfit));
+        parts.extension = png;
+    }
+    return AskPicturePath(doc.Prompt(), parts, neverSaved, hasTransparency);
 }
 
+// The composite to save, made under the wait cursor; nothing, once the user
+// has been told, when it cannot be made.
+BitmapPtr RenderToSave(COvrelaDoc& doc, bool& hasTransparency) {
+    doc.Prompt().BeginWait();
+    const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
+    doc.Prompt().EndWait();
+    if (!composite)
+        Tell(doc.Prompt(), QStringLiteral("保存用の画像を作成できません。"));
+    return composite;
+}
+
+// True, after telling the user, when the extension cannot take the composite.
+bool Refused(CUserPrompt& prompt, const QString& extension, bool hasTransparency) {
+    const Unfit unfit = UnfitExtension(extension, hasTransparency);
+    if (unfit != Unfit::No)
+        Tell(prompt, Refusal(unfit));
+    return unfit != Unfit::No;
+}
+
+// Writes the composite: with its alpha when it has transparency, else as a
+// 24-bit picture, so that JPEG and BMP carry no alpha and PNG files are 24-bit.
 bool WriteCompositePicture(const CBitmapHolder& composite, bool hasTransparency,
                            const QString& path) {
     if (hasTransparency)
@@ -100,32 +132,38 @@ bool WriteCompositePicture(const CBitmapHolder& composite, bool hasTransparency,
     return opaque.CopyRgb24From(composite.Bitmap()) && opaque.SaveToFile(path);
 }
 
+// The same, telling the user when the file cannot be written.
+bool WritePicture(CUserPrompt& prompt, const CBitmapHolder& composite, bool hasTransparency,
+                  const QString& path) {
+    if (WriteCompositePicture(composite, hasTransparency, path))
+        return true;
+    Tell(prompt, QStringLiteral("画像をファイルに保存できません。"));
+    return false;
+}
+
+} // namespace
+
 bool SaveComposite(COvrelaDoc& doc, bool ask) {
-    CUserPrompt& prompt = doc.Prompt();
     bool hasTransparency = false;
-    prompt.BeginWait();
-    const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
-    prompt.EndWait();
-    if (!composite) {
-        Tell(prompt, QStringLiteral("保存用の画像を作成できません。"));
+    const BitmapPtr composite = RenderToSave(doc, hasTransparency);
+    if (!composite)
         return false;
-    }
-
     const std::optional<PathParts> parts = ChoosePicturePath(doc, ask, hasTransparency);
-    if (!parts)
+    if (!parts || Refused(doc.Prompt(), parts->extension, hasTransparency))
         return false;
-    if (const QString refusal = PictureRefusal(parts->extension, hasTransparency);
-        !refusal.isEmpty()) {
-        Tell(prompt, refusal);
-        return false;
-    }
-
+    // A picture that cannot be written still leaves the project saved.
     const QString picturePath = parts->base + parts->extension;
-    const bool pictureWritten = WriteCompositePicture(*composite, hasTransparency, picturePath);
-    if (!pictureWritten)
-        Tell(prompt, QStringLiteral("画像をファイルに保存できません。"));
+    const bool pictureWritten =
+        WritePicture(doc.Prompt(), *composite, hasTransparency, picturePath);
     const bool projectWritten = doc.WriteProjectFile(picturePath + projectExtension);
     return pictureWritten && projectWritten;
+}
+
+bool ExportCompositePicture(COvrelaDoc& doc, const QString& path) {
+    bool hasTransparency = false;
+    const BitmapPtr composite = RenderToSave(doc, hasTransparency);
+    return composite && !Refused(doc.Prompt(), SplitExtension(path).extension, hasTransparency) &&
+           WritePicture(doc.Prompt(), *composite, hasTransparency, path);
 }
 
 bool COvrelaDoc::Save() {

@@ -4,20 +4,14 @@
 
 class COvrelaDoc;
 
-class CBitmapHolder;
-
-// The message refusing a composite for a picture with this extension: one with
-// transparency goes only into PNG, any picture only into PNG, JPEG or BMP.
-// Empty when the picture may be written.
-QString PictureRefusal(const QString& extension, bool hasTransparency);
-
-// Writes the composite: with its alpha when it has transparency, else as a
-// 24-bit picture, so that JPEG and BMP carry no alpha and PNG files are 24-bit.
-bool WriteCompositePicture(const CBitmapHolder& composite, bool hasTransparency,
-                           const QString& path);
-
 // Saves the project as its composite picture and, beside it, the project file
 // named after the picture. Asks for a name when ask is set, when the project has
-// never been saved, or when its picture type cannot hold the composite. True
-// only when both files were written.
+// never been saved, or when its picture type cannot hold the composite: one with
+// transparency goes only into PNG, any picture only into PNG, JPEG or BMP. True
+// only when both files were written; every failure is told through the
+// document's prompt.
 bool SaveComposite(COvrelaDoc& doc, bool ask);
+
+// Writes the composite alone to path, under the same rules and with the same
+// messages as a save, without asking for a name and without the project file.
+bool ExportCompositePicture(COvrelaDoc& doc, const QString& path);

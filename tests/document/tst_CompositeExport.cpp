@@ -236,6 +236,36 @@ private Q_SLOTS:
         QCOMPARE(QImage(picture).pixel(2, 2), qRgb(255, 255, 255));
     }
 
+    // The picture alone, under the rules and with the messages of a save.
+    void exportsThePictureAlone_data() {
+        QTest::addColumn<uint32_t>("canvas");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // empty: the picture is written
+        QTest::newRow("opaque into jpeg") << opaqueWhite << "e.jpg"
+                                          << "";
+        QTest::newRow("transparent into png") << transparent << "t.png"
+                                              << "";
+        QTest::newRow("transparent into bmp refused")
+            << transparent << "t.bmp" << transparencyRefused;
+        QTest::newRow("gif refused") << opaqueWhite << "e.gif" << extensionRefused;
+        QTest::newRow("no such folder")
+            << opaqueWhite << "missing/e.png" << QStringLiteral("画像をファイルに保存できません。");
+    }
+    void exportsThePictureAlone() {
+        QFETCH(uint32_t, canvas);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir target;
+        Project p(canvas);
+        const QString picture = target.filePath(name);
+        QCOMPARE(ExportCompositePicture(p.doc, picture), message.isEmpty());
+        QCOMPARE(p.prompt.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(p.prompt.dialogs.empty());
+        QCOMPARE(QImage(picture).size(), message.isEmpty() ? QSize(20, 10) : QSize(0, 0));
+        QVERIFY(!Exists(picture + ".ovrelaproj"));
+        QVERIFY(p.doc.IsModified());
+    }
+
     void nothingToRenderIsReported() {
         Project p(opaqueWhite);
         p.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) {
