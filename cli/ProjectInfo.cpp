@@ -83,8 +83,10 @@ QJsonObject LayerInfo(const CKLayer& layer) {
         return CanvasInfo(static_cast<const CKLayerC&>(layer));
     case LayerTypeFill:
         return FillInfo(static_cast<const CKLayerF&>(layer));
-    default:
+    case LayerTypeImage:
         return ImageInfo(static_cast<const CKLayerI&>(layer));
+    default:
+        return BaseFields(layer, "unknown"); // its rectangle is all it is known to have
     }
 }
 
