@@ -44,27 +44,38 @@ int OpenForReading(const QString& path, int& error) {
 COvrelaDoc::COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes)
     : prompt(prompt), cacheBudget(cacheBudgetBytes), title(untitled) {}
 
-COvrelaDoc::~COvrelaDoc() = default;
-
-void COvrelaDoc::AddView(CDocView* view) {
-    if (std::find(views.begin(), views.end(), view) == views.end())
-        views.push_back(view);
+COvrelaDoc::~COvrelaDoc() {
+    for (CDocViewLink* link : links)
+        link->doc = nullptr;
 }
 
-void COvrelaDoc::RemoveView(CDocView* view) {
-    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+CDocViewLink::CDocViewLink(COvrelaDoc& doc, CDocView& view) : doc(&doc), view(view) {
+    doc.links.push_back(this);
 }
 
-void COvrelaDoc::UpdateAllViews(CDocView* sender, int hint) {
-    for (CDocView* view : std::vector<CDocView*>(views)) {
-        if (view != sender)
-            view->OnUpdate(sender, hint);
+CDocViewLink::~CDocViewLink() {
+    if (doc)
+        std::erase(doc->links, this);
+}
+
+void COvrelaDoc::ForEachView(const std::function<void(CDocView&)>& call) {
+    // A view may close others, or itself, while it is being told.
+    const std::vector<CDocViewLink*> attached = links;
+    for (CDocViewLink* link : attached) {
+        if (std::find(links.begin(), links.end(), link) != links.end())
+            call(link->view);
     }
 }
 
+void COvrelaDoc::UpdateAllViews(CDocView* sender, int hint) {
+    ForEachView([&](CDocView& view) {
+        if (&view != sender)
+            view.OnUpdate(sender, hint);
+    });
+}
+
 void COvrelaDoc::SendToViews(AppMessage message) {
-    for (CDocView* view : std::vector<CDocView*>(views))
-        view->OnAppMessage(message);
+    ForEachView([&](CDocView& view) { view.OnAppMessage(message); });
 }
 
 void COvrelaDoc::SetModifiedFlag(bool on) {

@@ -15,6 +15,7 @@ inline const QString projectExtension = QStringLiteral(".ovrelaproj");
 class CApplyEffectCache;
 class CBitmapHolder;
 class CDocView;
+class CDocViewLink;
 class CUserPrompt;
 
 // The one open project: the undo buffer whose current snapshot is the project,
@@ -28,9 +29,7 @@ public:
     COvrelaDoc(const COvrelaDoc&) = delete;
     COvrelaDoc& operator=(const COvrelaDoc&) = delete;
 
-    void AddView(CDocView* view);
-    void RemoveView(CDocView* view);
-    // Tells every view but the sender.
+    // Tells every view but the sender. Views attach through a CDocViewLink.
     void UpdateAllViews(CDocView* sender, int hint);
 
     LayerListPtr Current() const { return undo ? undo->Current() : nullptr; }
@@ -78,6 +77,9 @@ public:
     std::function<void(const QString&)> onRecentFile;
 
 private:
+    friend class CDocViewLink;
+    // Calls every attached view; one detached by an earlier call is skipped.
+    void ForEachView(const std::function<void(CDocView&)>& call);
     LayerListPtr OpenEdit(CDocView* sender);
     void CloseEdit(CDocView* sender, int hint);
     void MoveInHistory(bool (CUndoBuffer::*step)());
@@ -89,8 +91,27 @@ private:
 
     CUserPrompt& prompt;
     qint64 cacheBudget;
-    std::vector<CDocView*> views;
+    std::vector<CDocViewLink*> links;
     QString title;
     QString pathName;
     bool modified = false;
+};
+
+// Attaches a view to a document for exactly the link's lifetime. A view holds
+// its link as a member, so the document can never call a view that is gone; a
+// document that goes first leaves its links detached.
+class CDocViewLink {
+public:
+    CDocViewLink(COvrelaDoc& doc, CDocView& view);
+    ~CDocViewLink();
+    CDocViewLink(const CDocViewLink&) = delete;
+    CDocViewLink& operator=(const CDocViewLink&) = delete;
+
+    // The document, or nothing once it is gone.
+    COvrelaDoc* Document() const { return doc; }
+
+private:
+    friend class COvrelaDoc;
+    COvrelaDoc* doc;
+    CDocView& view;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FakePrompt.h"
+#include "document/OvrelaDoc.h"
 #include "model/DocView.h"
 
 #include <QStringList>
@@ -35,6 +36,17 @@ private:
     }
     QString name;
     QStringList& log;
+};
+
+// A recording view attached to a document for exactly its own lifetime, as the
+// program's views are.
+class LinkedView : public RecordingView {
+public:
+    LinkedView(COvrelaDoc& doc, QString name, QStringList& log)
+        : RecordingView(std::move(name), log), link(doc, *this) {}
+
+private:
+    CDocViewLink link;
 };
 
 } // namespace fixtures

@@ -12,6 +12,7 @@
 
 using fixtures::FakePrompt;
 using fixtures::Fill;
+using fixtures::LinkedView;
 using fixtures::RecordingView;
 
 namespace {
@@ -21,6 +22,19 @@ const qint64 budget = CCacheMan::BudgetFromMegabytes(16);
 void AddFill(CKLayerList& list) {
     list.InsertLayers({Fill(0, 0, 10, 10)}, -1, false);
 }
+
+// A view that closes another one the first time it is told of a change.
+class ClosingView : public CDocView {
+public:
+    ClosingView(COvrelaDoc& doc, std::unique_ptr<LinkedView>& other)
+        : other(other), link(doc, *this) {}
+    void OnUpdate(CDocView*, int) override { other.reset(); }
+    void OnAppMessage(AppMessage) override { other.reset(); }
+
+private:
+    std::unique_ptr<LinkedView>& other;
+    CDocViewLink link;
+};
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -71,8 +85,8 @@ private Q_SLOTS:
         QStringList log;
         RecordingView canvas(QStringLiteral("canvas"), log);
         RecordingView pane(QStringLiteral("pane"), log);
-        doc.AddView(&canvas);
-        doc.AddView(&pane);
+        const CDocViewLink canvasLink(doc, canvas);
+        const CDocViewLink paneLink(doc, pane);
         const LayerListPtr before = doc.Current();
 
         LayerListPtr changed;
@@ -100,6 +114,63 @@ private Q_SLOTS:
                               QStringLiteral("canvas:update 0"), QStringLiteral("pane:update 0")}));
     }
 
+    void viewsAreToldWhileLinked() {
+        FakePrompt prompt;
+        COvrelaDoc doc(prompt, budget);
+        doc.OnNewDocument();
+        QStringList log;
+        RecordingView view(QStringLiteral("v"), log);
+        {
+            const CDocViewLink link(doc, view);
+            QVERIFY(link.Document() == &doc);
+            doc.UpdateAllViews(nullptr, HINT_SELECTION);
+        }
+        doc.UpdateAllViews(nullptr, HINT_ALL);
+        doc.DoEdit(nullptr, HINT_ALL, AddFill);
+        QCOMPARE(log, QStringList{QStringLiteral("v:update 2")});
+    }
+
+    // A view closed while the document tells its views is not told any more.
+    void viewClosedByAnotherIsSkipped_data() {
+        QTest::addColumn<bool>("edit"); // else a plain update
+        QTest::newRow("update") << false;
+        QTest::newRow("edit messages") << true;
+    }
+    void viewClosedByAnotherIsSkipped() {
+        QFETCH(bool, edit);
+        FakePrompt prompt;
+        COvrelaDoc doc(prompt, budget);
+        doc.OnNewDocument();
+        QStringList log;
+        std::unique_ptr<LinkedView> second;
+        const ClosingView first(doc, second); // attached first, so told first
+        second = std::make_unique<LinkedView>(doc, QStringLiteral("second"), log);
+        if (edit)
+            doc.DoEdit(nullptr, HINT_ALL, AddFill);
+        else
+            doc.UpdateAllViews(nullptr, HINT_ALL);
+        QVERIFY(!second);
+        QVERIFY(log.isEmpty());
+    }
+
+    // Links that outlive their document are left detached, not pointing at it.
+    void documentGoneBeforeItsViews() {
+        QStringList log;
+        std::unique_ptr<LinkedView> view;
+        {
+            FakePrompt prompt;
+            auto doc = std::make_unique<COvrelaDoc>(prompt, budget);
+            doc->OnNewDocument();
+            RecordingView plain(QStringLiteral("plain"), log);
+            const CDocViewLink link(*doc, plain);
+            view = std::make_unique<LinkedView>(*doc, QStringLiteral("linked"), log);
+            doc.reset();
+            QVERIFY(!link.Document());
+        }
+        view.reset();
+        QVERIFY(log.isEmpty());
+    }
+
     // Undo and redo at the ends still tell the views and give the focus back.
     void undoAndRedoProtocol() {
         FakePrompt prompt;
@@ -107,7 +178,7 @@ private Q_SLOTS:
         doc.OnNewDocument();
         QStringList log;
         RecordingView view(QStringLiteral("v"), log);
-        doc.AddView(&view);
+        const CDocViewLink link(doc, view);
         const QStringList step = {QStringLiteral("v:savefocus"), QStringLiteral("v:update 0"),
                                   QStringLiteral("v:restorefocus")};
         doc.Undo();
@@ -175,7 +246,7 @@ private Q_SLOTS:
         doc.DoEdit(nullptr, HINT_ALL, AddFill);
         QStringList log;
         RecordingView view(QStringLiteral("v"), log);
-        doc.AddView(&view);
+        const CDocViewLink link(doc, view);
 
         const LayerListPtr state = doc.BeginEdit(&view, 1);
         QVERIFY(doc.editOpen);
@@ -259,7 +330,7 @@ private Q_SLOTS:
         doc.DoEdit(nullptr, HINT_ALL, AddFill); // whatever was open is gone afterwards
         QStringList log;
         RecordingView view(QStringLiteral("v"), log);
-        doc.AddView(&view);
+        const CDocViewLink link(doc, view);
 
         QCOMPARE(doc.OnOpenDocument(path), opened);
         if (message.contains(QStringLiteral("%1")))
