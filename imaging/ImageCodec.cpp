@@ -19,6 +19,15 @@ QImage Rotated(const QImage& image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
 }
 
+// The decoders' own allocation limit is process-wide and lower than ours; it is
+// raised to ours once, before the first decode.
+void RaiseDecoderLimitOnce() {
+    [[maybe_unused]] static const bool raised = [] {
+        QImageReader::setAllocationLimit(int(decoderMemoryLimit / (1024 * 1024)));
+        return true;
+    }();
+}
+
 } // namespace
 
 bool HasImageFileExtension(const QString& path) {
@@ -43,7 +52,7 @@ std::optional<QByteArray> ReadImageFileBytes(const QString& path) {
 }
 
 DecodedImage DecodeImageData(const QByteArray& bytes) {
-    QImageReader::setAllocationLimit(int(decoderMemoryLimit / (1024 * 1024)));
+    RaiseDecoderLimitOnce();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
