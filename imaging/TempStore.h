@@ -15,11 +15,12 @@ struct CTempAnchor {
     QString folder;
 };
 
-// The folder that holds the picture files of one document, named "TMP%05d".
-// All stores share one root folder in the user's temporary folder. A store's
-// owner holds an exclusive advisory lock on its open "check.dat" for the store's
-// whole life, which is how other instances tell a live store from one left
-// behind by a crashed instance. The store removes its folder when destroyed.
+// The folder that holds the picture files ("TMP%05d") of one document, named
+// after the time it was made and a random number. All stores share one root
+// folder in the user's temporary folder. A store's owner holds an exclusive
+// advisory lock on its open "check.dat" for the store's whole life, which is how
+// other instances tell a live store from one left behind by a crashed instance.
+// The store removes its folder when destroyed.
 class CTempStore {
 public:
     CTempStore() = default;

@@ -28,7 +28,7 @@ Run Cli(const QStringList& args) {
     return run;
 }
 
-// The whole composite of a fresh project: 61 bytes.
+// The whole project file of a fresh project: 61 bytes.
 const QByteArray freshProject =
     QByteArray::fromHex(QByteArray("8D0000 360100 01000000 00000000 3D0100 "
                                    "00000000000000000000000000000000 330000 01 00000000 "

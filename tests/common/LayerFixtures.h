@@ -43,7 +43,7 @@ inline LayerListPtr LetteredList(int count) {
     return list;
 }
 
-// The names of a list's layers front to back after the canvas, e.g. "BDAC".
+// The names of a list's layers back to front after the canvas, e.g. "BDAC".
 inline QString Names(const CKLayerList& list) {
     QString names;
     for (int i = 1; i < list.Count(); ++i)
