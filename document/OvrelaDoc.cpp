@@ -1,6 +1,7 @@
 #include "document/OvrelaDoc.h"
 
 #include "imaging/CacheMan.h"
+#include "imaging/Platform.h"
 #include "model/Archive.h"
 #include "model/DocView.h"
 #include "model/FileErrors.h"
@@ -13,10 +14,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +21,6 @@ const QString untitled = QStringLiteral("無題");
 
 bool HasProjectExtension(const QString& path) {
     return path.right(projectExtension.size()).compare(projectExtension, Qt::CaseInsensitive) == 0;
-}
-
-// Opens for reading and tells the system's reason when that fails.
-int OpenForReading(const QString& path, int& error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        error = EISDIR;
-        return -1;
-    }
-    error = fd < 0 ? errno : 0;
-    return fd;
 }
 
 } // namespace
@@ -124,7 +108,7 @@ bool COvrelaDoc::OnOpenDocument(const QString& path) {
 
 bool COvrelaDoc::ReadProjectFile(const QString& path) {
     int error = 0;
-    const int fd = OpenForReading(path, error);
+    const int fd = os::OpenForReading(path, error);
     if (fd < 0) {
         prompt.ShowMessage(FileErrorText(error, QFileInfo(path).absoluteFilePath()),
                            CUserPrompt::Ok, CUserPrompt::Exclamation);

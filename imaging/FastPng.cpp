@@ -1,5 +1,7 @@
 #include "imaging/FastPng.h"
 
+#include "imaging/Platform.h"
+
 #include <QtEndian>
 
 #include <libdeflate.h>
@@ -10,8 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/mman.h>
-
 namespace {
 
 constexpr quint8 colourTypeRgb = 2;
@@ -19,16 +19,6 @@ constexpr quint8 colourTypeRgba = 6;
 constexpr quint8 filterUp = 2;
 constexpr int compressionLevel = 1;
 constexpr qsizetype maxChunkData = 0x7FFFFFFF; // the most one PNG chunk can hold
-
-// Large buffers are filled once, front to back; on 2 MiB pages that costs a
-// fraction of the page faults of 4 KiB ones, which dominate on some machines.
-void AdviseHugePages(void* data, size_t size) {
-    constexpr uintptr_t huge = 2 << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 bool IsOpaque(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -122,7 +112,7 @@ QByteArray EncodeFastPng(const QImage& source) {
         libdeflate_alloc_compressor(compressionLevel));
     if (!rows || !compressor)
         return {};
-    AdviseHugePages(rows.get(), rawSize);
+    os::AdviseHugePages(rows.get(), rawSize);
 
     FilterOnTwoCores(image, channels, rows.get());
 
@@ -132,7 +122,7 @@ QByteArray EncodeFastPng(const QImage& source) {
     if (bound > size_t(maxChunkData))
         return {};
     QByteArray png(idatData + qsizetype(bound) + 4 + 12, Qt::Uninitialized);
-    AdviseHugePages(png.data(), size_t(png.size()));
+    os::AdviseHugePages(png.data(), size_t(png.size()));
     const size_t packedSize = libdeflate_zlib_compress(compressor.get(), rows.get(), rawSize,
                                                        png.data() + idatData, bound);
     rows.reset();

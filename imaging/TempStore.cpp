@@ -1,6 +1,7 @@
 #include "imaging/TempStore.h"
 
 #include "imaging/PathNames.h"
+#include "imaging/Platform.h"
 #include "imaging/UserTempFolder.h"
 
 #include <QDir>
@@ -12,32 +13,12 @@
 
 #include <ctime>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 const QString rootName = QStringLiteral("{CA0FD978-D98D-468B-8684-B8541258A4F1}");
 const QString lockName = QStringLiteral("check.dat");
 constexpr int lastFileNumber = 99999;
 constexpr int maxComputerNameLength = 14;
-
-// Opens (or creates) a lock file and takes its exclusive lock without waiting.
-// flock locks belong to the open file, so even a second store of this same
-// process is refused while the first one lives. -1 when the lock is held.
-int LockFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Removes a store folder whose lock this process holds: its own files, the
 // lock file, the lock, then the folder, which stays if anything else is in it.
@@ -52,15 +33,15 @@ void CleanFolder(const QString& folder, int lockFd) {
     // The lock file goes while still locked, so no other instance can take the
     // folder for a stale one in between.
     dir.remove(lockName);
-    ::close(lockFd);
+    os::CloseFile(lockFd);
     QDir().rmdir(folder);
 }
 
 QString NewFolderName() {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (!localtime_r(&now, &local)) {
-        local = std::tm{};
+    if (const auto now = os::LocalTime(std::time(nullptr))) {
+        local = *now;
+    } else {
         local.tm_year = -1900;
         local.tm_mon = -1;
         local.tm_mday = local.tm_hour = local.tm_min = local.tm_sec = -1;
@@ -84,16 +65,17 @@ bool CTempStore::CreateStore() {
     if (!root)
         return false;
     const QString path = JoinPath(*root, NewFolderName());
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+    if (!os::MakePrivateFolder(path))
         return false;
-    const int fd = LockFile(JoinPath(path, lockName));
+    // Even a second store of this same process is refused while the first lives.
+    const int fd = os::LockFile(JoinPath(path, lockName));
     if (fd < 0) {
         QDir().rmdir(path);
         return false;
     }
     folder = path;
     lockFd = fd;
-    anchor = std::make_shared<CTempAnchor>(CTempAnchor{int32_t(::getpid()), ComputerName(), path});
+    anchor = std::make_shared<CTempAnchor>(CTempAnchor{os::ProcessId(), ComputerName(), path});
     ready = true;
     return true;
 }
@@ -152,7 +134,7 @@ void CTempStore::CleanStaleStores() {
         if (!IsStoreFolderName(name))
             continue;
         const QString path = JoinPath(*root, name);
-        const int fd = LockFile(JoinPath(path, lockName));
+        const int fd = os::LockFile(JoinPath(path, lockName));
         if (fd >= 0)
             CleanFolder(path, fd);
     }
@@ -164,9 +146,8 @@ std::optional<QString> CTempStore::RootFolder() {
     if (!base)
         return std::nullopt;
     const QString root = JoinPath(*base, rootName);
-    ::mkdir(QFile::encodeName(root).constData(), 0700);
-    struct stat info {};
-    if (::lstat(QFile::encodeName(root).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    os::MakePrivateFolder(root);
+    if (!os::IsRealFolder(root))
         return std::nullopt;
     return root;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// The few operating-system services the core needs, behind one header so that
+// another system needs only another implementation file (Platform_posix.cpp
+// for Linux). Paths are the program's own, with "/" between their parts.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+namespace os {
+
+// Opens a file for reading: a descriptor that QFile can take over, or -1 with
+// the system's reason as an errno value in error. A folder is refused with
+// EISDIR.
+int OpenForReading(const QString& path, int& error);
+
+// Opens or creates a file, never through a symbolic link, and takes an
+// exclusive advisory lock on it without waiting. The lock belongs to the open
+// file, so a second open of this same process is refused as well. The
+// descriptor, or -1 when the file cannot be opened or its lock is held.
+int LockFile(const QString& path);
+// Closes a descriptor, which releases its lock.
+void CloseFile(int fd);
+
+// Creates a folder only the user can enter; false when it cannot be made,
+// also when something already has that name.
+bool MakePrivateFolder(const QString& path);
+// Is the path a folder itself, not a symbolic link to one?
+bool IsRealFolder(const QString& path);
+// Is the path a real folder owned by the user? Wider permissions are narrowed
+// to the user's alone on the way; false when that fails.
+bool IsUsersPrivateFolder(const QString& path);
+
+uint64_t UserId();
+int32_t ProcessId();
+
+// The local time at t; nothing when the system cannot tell it.
+std::optional<std::tm> LocalTime(std::time_t t);
+
+// Asks for large memory pages for a buffer that is filled once, front to back;
+// only a hint.
+void AdviseHugePages(void* data, std::size_t size);
+
+} // namespace os

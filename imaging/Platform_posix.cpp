@@ -1,0 +1,95 @@
+#include "imaging/Platform.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+int OpenForReading(const QString& path, int& error) {
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = EISDIR;
+        return -1;
+    }
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int LockFile(const QString& path) {
+    const int fd =
+        ::open(Native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseFile(int fd) {
+    ::close(fd);
+}
+
+bool MakePrivateFolder(const QString& path) {
+    // mkdir never follows a symbolic link planted at the name: it fails.
+    return ::mkdir(Native(path).constData(), 0700) == 0;
+}
+
+bool IsRealFolder(const QString& path) {
+    struct stat info {};
+    return ::lstat(Native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsUsersPrivateFolder(const QString& path) {
+    const QByteArray native = Native(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 0077) == 0 || ::chmod(native.constData(), 0700) == 0;
+}
+
+uint64_t UserId() {
+    return ::getuid();
+}
+
+int32_t ProcessId() {
+    return int32_t(::getpid());
+}
+
+std::optional<std::tm> LocalTime(std::time_t t) {
+    std::tm local{};
+    if (!::localtime_r(&t, &local))
+        return std::nullopt;
+    return local;
+}
+
+// On 2 MiB pages a buffer filled once costs a fraction of the page faults of
+// 4 KiB ones, which dominate on some machines.
+void AdviseHugePages(void* data, std::size_t size) {
+    constexpr uintptr_t huge = 2 << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace os
