@@ -12,7 +12,14 @@ CUserPrompt::Answer CConsolePrompt::ShowMessage(const QString& text, Buttons but
     PrintError(text);
     told = true;
     // A question left unanswered must not change anything.
-    return buttons == YesNoCancel ? AnswerCancel : AnswerOk;
+    switch (buttons) {
+    case Ok:
+        return AnswerOk;
+    case YesNo:
+        return AnswerNo;
+    default:
+        return AnswerCancel;
+    }
 }
 
 std::optional<QString> CConsolePrompt::AskSaveFileName(const SaveDialog&) {

@@ -9,7 +9,7 @@
 // without blocking.
 class CUserPrompt {
 public:
-    enum Buttons { Ok, YesNoCancel };
+    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum Icon { NoIcon, Exclamation, Question };
     enum Answer { AnswerOk, AnswerYes, AnswerNo, AnswerCancel };
 
@@ -26,6 +26,11 @@ public:
     virtual Answer ShowMessage(const QString& text, Buttons buttons, Icon icon) = 0;
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<QString> AskSaveFileName(const SaveDialog& dialog) = 0;
+    // An open-file dialog for one existing file; nothing when the user cancels,
+    // which is all a prompt without a user can answer.
+    virtual std::optional<QString> AskOpenFileName(const QString& /*filter*/) {
+        return std::nullopt;
+    }
     // The wait cursor around long work.
     virtual void BeginWait() {}
     virtual void EndWait() {}

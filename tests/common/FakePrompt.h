@@ -30,10 +30,21 @@ public:
         return name;
     }
 
+    std::optional<QString> AskOpenFileName(const QString& filter) override {
+        openFilters << filter;
+        if (openNames.empty())
+            return std::nullopt;
+        const std::optional<QString> name = openNames.front();
+        openNames.pop_front();
+        return name;
+    }
+
     QStringList messages;
     std::deque<Answer> answers;
     std::vector<SaveDialog> dialogs;
     std::deque<std::optional<QString>> fileNames; // nullopt cancels
+    QStringList openFilters;
+    std::deque<std::optional<QString>> openNames;
 };
 
 } // namespace fixtures

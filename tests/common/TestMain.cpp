@@ -1,7 +1,13 @@
 #include "common/TestRegistry.h"
 
-#include <QGuiApplication>
 #include <QTest>
+#ifdef VITRELLE_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <vector>
 
@@ -15,7 +21,7 @@ std::map<QString, TestFactory>& testRegistry() {
 // Usage: <executable> [TestClass] [Qt Test options...]
 // Without a class name every registered class runs in turn.
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     auto& registry = testing::testRegistry();
 
     std::vector<char*> args(argv, argv + argc);
