@@ -1,18 +1,45 @@
 #include "Version.h"
+#include "app/CommandLine.h"
+#include "app/MainFrame.h"
+#include "app/OvrelaApp.h"
+#include "app/StartupProbe.h"
+#include "gui/SettingsStore.h"
+#include "gui/WidgetPrompt.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    if (const std::optional<int> status = AnswerOnTerminal(argc, argv))
+        return *status;
+
+    QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationName(QStringLiteral("Vitrelle(x64)"));
     QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
+    QApplication::setDesktopFileName(QStringLiteral("vitrelle"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/vitrelle-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
-    // The main frame with its canvas and panes takes this window's place.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vitrelle"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    if (StartupProbeWantsBareWindow()) {
+        QMainWindow bare;
+        bare.show();
+        ReportFirstPaintAndQuit(&bare);
+        return QApplication::exec();
+    }
+
+    CSettingsStore store;
+    CWidgetPrompt prompt;
+    COvrelaApp app(store, prompt, StartupServices::System());
+    if (!app.InitInstance(CommandLinePaths(QApplication::arguments())))
+        return 1;
+    prompt.SetParent(app.MainFrame());
+    if (StartupProbeRequested())
+        ReportFirstPaintAndQuit(app.MainFrame());
+    const int status = QApplication::exec();
+    app.ExitInstance();
+    return status;
 }

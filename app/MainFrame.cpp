@@ -1,0 +1,114 @@
+#include "app/MainFrame.h"
+
+#include "document/OvrelaDoc.h"
+#include "gui/AppEvents.h"
+#include "gui/CommandStrings.h"
+#include "gui/CommandTable.h"
+#include "gui/Shortcuts.h"
+#include "model/UserPrompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& commands,
+                       CRecentFiles& recentFiles)
+    : doc(doc), settings(settings), commands(commands), recentFiles(recentFiles) {
+    AddDocumentCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateSplitters();
+    // A first start opens at most of the screen; a stored placement replaces it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 4 / 5);
+    timer = new QTimer(this);
+    timer->setInterval(50);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::CheckPointerAndPanes);
+    timer->start();
+    UpdateTitle();
+}
+
+CMainFrame::~CMainFrame() {
+    timer->stop();
+}
+
+QString CMainFrame::TitleFor(const QString& documentTitle, bool modified) {
+    return documentTitle + (modified ? QStringLiteral(" *") : QString()) + QStringLiteral(" - ") +
+           applicationTitle;
+}
+
+void CMainFrame::UpdateTitle() {
+    setWindowTitle(TitleFor(doc.GetTitle(), doc.IsModified()));
+}
+
+void CMainFrame::SetPointerPosition(int32_t x, int32_t y) {
+    pointerXPane->setText(x == noPointer ? QString() : QString::number(x));
+    pointerYPane->setText(y == noPointer ? QString() : QString::number(y));
+}
+
+void CMainFrame::SetKeyLocks(bool capsLock, bool numLock) {
+    capsPane->setText(capsLock ? QStringLiteral("CAP") : QString());
+    numPane->setText(numLock ? QStringLiteral("NUM") : QString());
+}
+
+void CMainFrame::CheckPointerAndPanes() {
+    if (inputSeen) {
+        const int width = PaneColumnWidth();
+        if (width != paneWidth)
+            paneWidth = width;
+        inputSeen = false;
+    }
+    const bool over = QApplication::widgetAt(QCursor::pos()) != nullptr;
+    if (over != pointerOverApp) {
+        pointerOverApp = over;
+        SendToDescendants(this, WM_APP_POINTEROVERAPP, over ? 1 : 0);
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::RunCommand(int command) {
+    UpdateCommandStates();
+    commands.Run(command);
+    UpdateCommandStates();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == CCommandEvent::type) {
+        RunCommand(static_cast<CCommandEvent*>(event)->command);
+        return true;
+    }
+    switch (CAppEvent::MessageOf(event)) {
+    case WM_APP_OPENPROJECT: {
+        auto* message = static_cast<CAppEvent*>(event);
+        if (const QString* path = std::any_cast<QString>(&message->lParam))
+            OnOpenProjectMessage(*path);
+        return true;
+    }
+    case WM_APP_RESTOREPLACEMENT:
+        RestorePlacement();
+        return true;
+    default:
+        return QMainWindow::event(event);
+    }
+}
+
+void CMainFrame::OnOpenProjectMessage(const QString& path) {
+    const QString question =
+        QStringLiteral("現在のプロジェクトを閉じてこのファイルを開きます。\r\n") + path;
+    if (doc.Prompt().ShowMessage(question, CUserPrompt::OkCancel, CUserPrompt::NoIcon) ==
+            CUserPrompt::AnswerOk &&
+        openProject)
+        openProject(path);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (canClose && !canClose()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    event->accept();
+}

@@ -1,0 +1,219 @@
+#include "app/OvrelaApp.h"
+
+#include "Version.h"
+#include "app/AboutDialog.h"
+#include "app/FramePanes.h"
+#include "app/MainFrame.h"
+#include "document/OvrelaDoc.h"
+#include "exchange/ExportFolder.h"
+#include "exchange/LayerCommands.h"
+#include "gui/AppEvents.h"
+#include "gui/CommandIds.h"
+#include "gui/SettingsStore.h"
+#include "imaging/CacheMan.h"
+#include "imaging/ImageCodec.h"
+#include "imaging/TempStore.h"
+#include "model/UserPrompt.h"
+#include "render/Calibration.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <QUrl>
+
+namespace {
+
+const QString projectFilter = QStringLiteral("Ovrelaプロジェクト(*.ovrelaproj)|*.ovrelaproj||");
+
+bool IsPictureFile(const QString& path) {
+    return imageFileExtensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+// The caps-lock and num-lock bits of an X11 key event's state.
+constexpr quint32 x11LockMask = 0x02;
+constexpr quint32 x11NumLockMask = 0x10;
+
+} // namespace
+
+StartupServices StartupServices::System() {
+    return {
+        [] {
+            CTempStore probe;
+            return probe.CreateStore();
+        },
+        MeasureDrawingSpeed,
+        [] { CleanExportFolder(QGuiApplication::clipboard()->mimeData()); },
+        CTempStore::CleanStaleStores,
+    };
+}
+
+COvrelaApp::COvrelaApp(CSettingsStore& store, CUserPrompt& prompt, StartupServices services)
+    : store(store), prompt(prompt), services(std::move(services)), settings(store),
+      recentFiles(store, recentFileCount) {}
+
+COvrelaApp::~COvrelaApp() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool COvrelaApp::InitInstance(const QStringList& paths) {
+    recentFiles.Load();
+    settings.Load();
+    if (!services.probeStore()) {
+        prompt.ShowMessage(QStringLiteral("テンポラリファイルを作れません。"), CUserPrompt::Ok,
+                           CUserPrompt::Exclamation);
+        return false;
+    }
+    MeasureDrawingSpeedOnce();
+    CreateDocumentAndFrame();
+    OpenCommandLine(paths);
+    services.cleanExportFolder();
+    SendAppMessage(frame.get(), WM_APP_RESTOREPLACEMENT);
+    frame->show();
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void COvrelaApp::ExitInstance() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    frame.reset();
+    doc.reset();
+    services.cleanStaleStores();
+}
+
+void COvrelaApp::MeasureDrawingSpeedOnce() {
+    settings.pixelsRealTime = store.ReadInt(sectionSettings, settingsKey::pixelsRealTime, -1);
+    if (settings.pixelsRealTime >= 0)
+        return;
+    settings.pixelsRealTime = PixelsRealTimeFromSpeed(services.measureDrawingSpeed());
+    store.WriteInt(sectionSettings, settingsKey::pixelsRealTime, settings.pixelsRealTime);
+    store.Sync();
+}
+
+void COvrelaApp::CreateDocumentAndFrame() {
+    const int megabytes = store.ReadInt(sectionSettings, settingsKey::imageCacheSizeInMB, 512);
+    doc = std::make_unique<COvrelaDoc>(prompt, CCacheMan::BudgetFromMegabytes(megabytes));
+    frame = std::make_unique<CMainFrame>(*doc, settings, commands, recentFiles);
+    const CMainFrame::Panes panes = CreateFramePanes(*frame, *doc, settings);
+    frame->SetPanes(panes);
+    // The pane column starts at the property pane's natural width; a stored
+    // placement replaces it.
+    frame->SetPaneWidth(
+        panes.properties->sizeHint().expandedTo(panes.properties->minimumSize()).width());
+    frame->openProject = [this](const QString& path) { return OpenProject(path); };
+    frame->canClose = [this] { return doc->SaveModified(); };
+    doc->onTitleChanged = [this] { frame->UpdateTitle(); };
+    doc->onRecentFile = [this](const QString& path) { recentFiles.Add(path); };
+    AddAppCommands();
+}
+
+void COvrelaApp::OpenCommandLine(const QStringList& paths) {
+    if (paths.isEmpty() || !IsPictureFile(paths.first())) {
+        // A path that is no project gets the document's own message and leaves
+        // an empty project.
+        if (paths.isEmpty() || !doc->OnOpenDocument(paths.first()))
+            doc->OnNewDocument();
+        return;
+    }
+    // Pictures start a new project holding them, the first at the back.
+    doc->OnNewDocument();
+    for (const QString& path : paths)
+        AddImageFile(*doc, nullptr, path);
+}
+
+void COvrelaApp::AddAppCommands() {
+    commands.Add(ID_FILE_NEW, [this] { OnFileNew(); });
+    commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    for (int i = 0; i < recentFileCount; ++i) {
+        commands.Add(
+            ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecent(i); },
+            [this, i] {
+                return CommandState{i < recentFiles.Paths().size(), false};
+            });
+    }
+    commands.Add(ID_APP_EXIT, [this] { frame->close(); });
+    commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    commands.Add(ID_HELP_HOMEPAGE, [this] { OnHomePage(); });
+}
+
+void COvrelaApp::OnFileNew() {
+    if (doc->SaveModified())
+        doc->OnNewDocument();
+}
+
+void COvrelaApp::OnFileOpen() {
+    const std::optional<QString> path = prompt.AskOpenFileName(projectFilter);
+    if (path)
+        OpenProject(*path);
+}
+
+bool COvrelaApp::OpenProject(const QString& path) {
+    if (!doc->SaveModified())
+        return false;
+    return doc->OnOpenDocument(path);
+}
+
+void COvrelaApp::OnOpenRecent(int index) {
+    const QStringList& paths = recentFiles.Paths();
+    if (index < 0 || index >= paths.size())
+        return;
+    const QString path = paths[index];
+    // A project that cannot be opened any more leaves the list, as it would
+    // fail again.
+    if (doc->SaveModified() && !doc->OnOpenDocument(path))
+        recentFiles.Remove(int(recentFiles.Paths().indexOf(path)));
+}
+
+void COvrelaApp::OnAppAbout() {
+    CAboutDialog about(frame.get());
+    connect(&about, &CAboutDialog::homePageRequested, this, [this] { OnHomePage(); });
+    about.exec();
+}
+
+QString COvrelaApp::HomePageUrl(CSettingsStore& store) {
+    const QString base = store.ReadString(sectionSettings, QStringLiteral("HomePageUrl"),
+                                          QStringLiteral("https://pelmora.example/ovrela/"));
+    return base + QStringLiteral("?ver=") + QString::fromLatin1(vitrelleVersion);
+}
+
+void COvrelaApp::OnHomePage() {
+    QDesktopServices::openUrl(QUrl(HomePageUrl(store)));
+}
+
+bool COvrelaApp::eventFilter(QObject* watched, QEvent* event) {
+    if (!frame)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        frame->SetInputSeen();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        if (watched == frame->OuterSplitter())
+            frame->SetInputSeen();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            frame->SetKeyLocks(key->nativeModifiers() & x11LockMask,
+                               key->nativeModifiers() & x11NumLockMask);
+        // A key event passes the filter once for every window it is offered
+        // to; only a change of the Ctrl key's state is told.
+        const bool down = event->type() == QEvent::KeyPress;
+        if (key->key() == Qt::Key_Control && down != ctrlDown) {
+            ctrlDown = down;
+            SendToDescendants(frame.get(), WM_APP_CTRLKEYCHANGED, down ? 1 : 0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
