@@ -35,6 +35,8 @@ public:
                CRecentFiles& recentFiles);
     ~CMainFrame() override;
 
+    CCommandTable& Commands() const { return commands; }
+
     void SetPanes(const Panes& panes);
     const Panes& GetPanes() const { return panes; }
 
