@@ -14,6 +14,7 @@ inline const QStringList coreLayers = {
 
 // The folders of the window program, which the core never reaches.
 inline const QStringList windowFolders = {
+    QStringLiteral("gui"),
     QStringLiteral("canvas"),
     QStringLiteral("panes"),
     QStringLiteral("app"),
@@ -25,8 +26,15 @@ inline const QStringList windowFolders = {
 // Widgets header. One "file:line: ..." entry each.
 QStringList LayerViolations(const QString& file, const QString& text);
 
+// The includes of a file of a window folder that reach a window folder it must
+// not: gui/ reaches none, canvas/ and panes/ reach gui/ only (never each
+// other), app/ reaches all of them.
+QStringList WindowViolations(const QString& file, const QString& text);
+
 // The same for every header and source below the core folders of root.
 // filesRead counts the files looked at.
 QStringList CoreViolations(const QString& root, int& filesRead);
+// And for gui/, canvas/ and panes/ with the window rule.
+QStringList WindowFolderViolations(const QString& root, int& filesRead);
 
 } // namespace layering

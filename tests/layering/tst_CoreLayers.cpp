@@ -79,6 +79,51 @@ private Q_SLOTS:
         QVERIFY(filesRead > 20);
     }
 
+    void windowRule_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("violations");
+        QTest::newRow("canvas uses the core and gui")
+            << "canvas/OvrelaCtrl.cpp"
+            << "#include \"canvas/OvrelaView.h\"\n#include \"gui/AppEvents.h\"\n"
+               "#include \"render/Compositor.h\""
+            << QStringList();
+        QTest::newRow("canvas reaches a pane")
+            << "canvas/OvrelaCtrl.cpp"
+            << "#include \"panes/LayerPropertyView.h\""
+            << QStringList{"canvas/OvrelaCtrl.cpp:1: includes panes/LayerPropertyView.h, a window "
+                           "folder it must not reach"};
+        QTest::newRow("pane reaches the canvas and the frame")
+            << "panes/LayerListView.h"
+            << "#include \"canvas/OvrelaCtrl.h\"\n#include \"app/MainFrame.h\""
+            << QStringList{
+                   "panes/LayerListView.h:1: includes canvas/OvrelaCtrl.h, a window folder it must "
+                   "not reach",
+                   "panes/LayerListView.h:2: includes app/MainFrame.h, a window folder it must not "
+                   "reach"};
+        QTest::newRow("gui reaches a pane")
+            << "gui/Shortcuts.cpp"
+            << "#include \"panes/EditX.h\""
+            << QStringList{"gui/Shortcuts.cpp:1: includes panes/EditX.h, a window folder it must "
+                           "not reach"};
+        QTest::newRow("app wires everything")
+            << "app/FramePanes.cpp"
+            << "#include \"canvas/OvrelaView.h\"\n#include \"panes/LayerListView.h\""
+            << QStringList();
+    }
+    void windowRule() {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QTEST(layering::WindowViolations(file, text), "violations");
+    }
+
+    void windowFoldersKeepApart() {
+        int filesRead = 0;
+        const QStringList violations = layering::WindowFolderViolations(SourceRoot(), filesRead);
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(u'\n')));
+        QVERIFY(filesRead > 10);
+    }
+
     // Only the window program links Qt Widgets; the core and ovrela-cli run headless.
     void onlyTheWindowProgramLinksWidgets() {
         QStringList folders = coreLayers;
