@@ -42,7 +42,11 @@ bool StartupProbeRequested() {
 }
 
 bool StartupProbeWantsBareWindow() {
-    return qEnvironmentVariable("VITRELLE_STARTUP_PROBE") == QLatin1String("bare");
+    return qEnvironmentVariable("VITRELLE_STARTUP_PROBE").startsWith(QLatin1String("bare"));
+}
+
+bool StartupProbeWantsText() {
+    return qEnvironmentVariable("VITRELLE_STARTUP_PROBE") == QLatin1String("bare-text");
 }
 
 void ReportFirstPaintAndQuit(QWidget* window) {

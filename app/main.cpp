@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
 
     if (StartupProbeWantsBareWindow()) {
         QMainWindow bare;
+        if (StartupProbeWantsText())
+            bare.setCentralWidget(new QLabel(QStringLiteral("レディ")));
         bare.show();
         ReportFirstPaintAndQuit(&bare);
         return QApplication::exec();

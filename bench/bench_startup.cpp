@@ -63,6 +63,13 @@ void BM_StartupBareWindow(benchmark::State& state) {
         state.SetIterationTime(StartOnce("bare"));
 }
 
+// The floor for any window with a Japanese interface: the same bare window
+// showing one line of Japanese text, which makes Qt load its font database.
+void BM_StartupBareWindowWithText(benchmark::State& state) {
+    for (auto _ : state)
+        state.SetIterationTime(StartOnce("bare-text"));
+}
+
 void BM_StartupMainFrame(benchmark::State& state) {
     for (auto _ : state)
         state.SetIterationTime(StartOnce("full"));
@@ -71,5 +78,9 @@ void BM_StartupMainFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupBareWindowWithText)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_StartupMainFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();
