@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QUrl>
 
@@ -74,6 +75,12 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
     SendAppMessage(frame.get(), WM_APP_RESTOREPLACEMENT);
     frame->show();
     qApp->installEventFilter(this);
+    // The desktop session is ending: keep the placement and offer to save.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        frame->SavePlacement();
+        if (!doc->SaveModified())
+            session.cancel();
+    });
     return true;
 }
 
