@@ -124,10 +124,12 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
         // an empty project.
         if (paths.isEmpty() || !doc->OnOpenDocument(paths.first()))
             doc->OnNewDocument();
+        doc->InitialUpdateAllViews();
         return;
     }
     // Pictures start a new project holding them, the first at the back.
     doc->OnNewDocument();
+    doc->InitialUpdateAllViews();
     for (const QString& path : paths)
         AddImageFile(*doc, nullptr, path);
 }
@@ -148,8 +150,8 @@ void COvrelaApp::AddAppCommands() {
 }
 
 void COvrelaApp::OnFileNew() {
-    if (doc->SaveModified())
-        doc->OnNewDocument();
+    if (doc->SaveModified() && doc->OnNewDocument())
+        doc->InitialUpdateAllViews();
 }
 
 void COvrelaApp::OnFileOpen() {
@@ -159,9 +161,10 @@ void COvrelaApp::OnFileOpen() {
 }
 
 bool COvrelaApp::OpenProject(const QString& path) {
-    if (!doc->SaveModified())
+    if (!doc->SaveModified() || !doc->OnOpenDocument(path))
         return false;
-    return doc->OnOpenDocument(path);
+    doc->InitialUpdateAllViews();
+    return true;
 }
 
 void COvrelaApp::OnOpenRecent(int index) {
@@ -171,7 +174,11 @@ void COvrelaApp::OnOpenRecent(int index) {
     const QString path = paths[index];
     // A project that cannot be opened any more leaves the list, as it would
     // fail again.
-    if (doc->SaveModified() && !doc->OnOpenDocument(path))
+    if (!doc->SaveModified())
+        return;
+    if (doc->OnOpenDocument(path))
+        doc->InitialUpdateAllViews();
+    else
         recentFiles.Remove(int(recentFiles.Paths().indexOf(path)));
 }
 

@@ -58,6 +58,10 @@ void COvrelaDoc::UpdateAllViews(CDocView* sender, int hint) {
     });
 }
 
+void COvrelaDoc::InitialUpdateAllViews() {
+    ForEachView([](CDocView& view) { view.OnInitialUpdate(); });
+}
+
 void COvrelaDoc::SendToViews(AppMessage message) {
     ForEachView([&](CDocView& view) { view.OnAppMessage(message); });
 }

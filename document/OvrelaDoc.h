@@ -31,6 +31,8 @@ public:
 
     // Tells every view but the sender. Views attach through a CDocViewLink.
     void UpdateAllViews(CDocView* sender, int hint);
+    // After a new project is made or one is opened, as the window program does.
+    void InitialUpdateAllViews();
 
     LayerListPtr Current() const { return undo ? undo->Current() : nullptr; }
     bool IsModified() const { return modified; }

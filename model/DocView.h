@@ -8,6 +8,9 @@ class CDocView {
 public:
     virtual ~CDocView() = default;
     virtual void OnUpdate(CDocView* sender, int hint) = 0;
+    // A new or opened project is shown for the first time: views start afresh
+    // (scroll positions, zoom, caches) and then show it all.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, HINT_ALL); }
     // WM_APP_SAVEFOCUS, WM_APP_RESTOREFOCUS, WM_APP_EDITBEGIN, WM_APP_EDITEND
     virtual void OnAppMessage(AppMessage message) = 0;
 };

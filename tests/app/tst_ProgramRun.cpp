@@ -119,7 +119,8 @@ private Q_SLOTS:
             WaitForWindow(QStringLiteral("^stack\\.png\\.ovrelaproj - Vitrelle$"), &window);
         if (shown)
             ChooseExit(window);
-        const bool ended = program.waitForFinished(15000);
+        const bool ended =
+            program.state() == QProcess::NotRunning || program.waitForFinished(15000);
         if (!ended)
             program.kill();
         QVERIFY2(shown, program.readAllStandardError().constData());
