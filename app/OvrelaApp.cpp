@@ -5,6 +5,7 @@
 #include "app/FramePanes.h"
 #include "app/MainFrame.h"
 #include "document/OvrelaDoc.h"
+#include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
 #include "exchange/LayerCommands.h"
 #include "gui/AppEvents.h"
@@ -87,6 +88,10 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
 void COvrelaApp::ExitInstance() {
     if (qApp)
         qApp->removeEventFilter(this);
+    // What the clipboard still offers stays there, made now, and the PNG files
+    // it no longer names go.
+    RenderClipboardAtExit(*QGuiApplication::clipboard());
+    services.cleanExportFolder();
     frame.reset();
     doc.reset();
     services.cleanStaleStores();

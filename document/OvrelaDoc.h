@@ -22,6 +22,16 @@ class CUserPrompt;
 // the cache manager holding its pictures, and the effect cache. Every change
 // goes through the edit protocol (DoEdit, or BeginEdit ... EndEdit), which
 // pushes a snapshot, changes it and tells the views.
+// What a drag over the program carries, as its entry classified it, and
+// whether the drop that ended it read the program's own internal layers.
+struct CDropState {
+    enum Kind { None = 0, Layers = 1, Pictures = 2, Project = 3 };
+    int kind = None;
+    QString projectPath;
+    bool rightButtonDrag = false;
+    bool droppedOnSelf = false;
+};
+
 class COvrelaDoc {
 public:
     COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes);
@@ -72,6 +82,7 @@ public:
     std::shared_ptr<CApplyEffectCache> effectCache;
     int32_t liveEdit = 0;
     bool editOpen = false;
+    CDropState drop;
 
     // The frame refreshes its title; the recent-file list learns of opened and
     // saved projects.
