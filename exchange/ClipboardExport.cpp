@@ -1,6 +1,7 @@
 #include "exchange/ClipboardExport.h"
 
 #include "exchange/ExportFolder.h"
+#include "imaging/FastPng.h"
 #include "imaging/PathNames.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerList.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QSaveFile>
 
 QImage RenderCopiedArea(const std::shared_ptr<CKLayerList>& list,
                         const std::shared_ptr<CCacheMan>& cacheMan) {
@@ -18,37 +20,34 @@ QImage RenderCopiedArea(const std::shared_ptr<CKLayerList>& list,
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
-    {
-        CRasterTarget target(image);
-        target.TranslateWorld(-area.x(), -area.y());
-        DrawLayers(target, cacheMan, nullptr, list);
-    }
+    CRasterTarget target(image);
+    target.TranslateWorld(-area.x(), -area.y());
+    DrawLayers(target, cacheMan, nullptr, list);
     return image;
 }
 
-std::optional<QString> RenderDropFiles(const std::shared_ptr<CKLayerList>& list,
-                                       const std::shared_ptr<CCacheMan>& cacheMan) {
-    const QImage image = RenderCopiedArea(list, cacheMan);
+std::optional<QString> WriteExportFile(const QImage& area) {
     const std::optional<QString> folder = ExportFolder();
-    if (image.isNull() || !folder || !QDir().mkpath(*folder))
+    if (area.isNull() || !folder || !QDir().mkpath(*folder))
         return std::nullopt;
+    const QByteArray png = EncodeFastPng(area.convertToFormat(QImage::Format_ARGB32));
     const QString path = JoinPath(*folder, ExportFileName(QDateTime::currentDateTime()));
-    if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "png"))
+    QSaveFile file(path);
+    if (png.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size() ||
+        !file.commit())
         return std::nullopt;
     return path;
 }
 
-QImage RenderBitmap(const std::shared_ptr<CKLayerList>& list,
-                    const std::shared_ptr<CCacheMan>& cacheMan) {
-    const QImage copied = RenderCopiedArea(list, cacheMan);
-    if (copied.isNull())
+QImage OnWhite(const QImage& area) {
+    if (area.isNull())
         return {};
-    QImage bitmap(copied.size(), QImage::Format_RGB32);
+    QImage bitmap(area.size(), QImage::Format_RGB32);
     if (bitmap.isNull())
         return {};
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
-    painter.drawImage(0, 0, copied);
+    painter.drawImage(0, 0, area);
     return bitmap;
 }
 

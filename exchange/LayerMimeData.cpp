@@ -3,9 +3,9 @@
 #include "exchange/ClipboardExport.h"
 #include "exchange/ClipboardFormats.h"
 #include "exchange/LayerBlock.h"
+#include "imaging/FastPng.h"
 #include "model/KLayerList.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QUrl>
 
@@ -67,25 +67,27 @@ const QByteArray& CLayerMimeData::SelfContainedBlock() const {
 
 const QList<QUrl>& CLayerMimeData::FileList() const {
     if (!fileList) {
-        const std::optional<QString> path = RenderDropFiles(snapshot, cacheMan);
+        const std::optional<QString> path = WriteExportFile(CopiedArea());
         fileList = path ? QList<QUrl>{QUrl::fromLocalFile(*path)} : QList<QUrl>{};
     }
     return *fileList;
 }
 
+const QImage& CLayerMimeData::CopiedArea() const {
+    if (!area)
+        area = RenderCopiedArea(snapshot, cacheMan);
+    return *area;
+}
+
 const QByteArray& CLayerMimeData::PngBytes() const {
-    if (!png) {
-        png.emplace();
-        QBuffer buffer(&*png);
-        if (!Bitmap().isNull() && buffer.open(QIODevice::WriteOnly))
-            Bitmap().save(&buffer, "png");
-    }
+    if (!png)
+        png = Bitmap().isNull() ? QByteArray() : EncodeFastPng(Bitmap());
     return *png;
 }
 
 const QImage& CLayerMimeData::Bitmap() const {
     if (!bitmap)
-        bitmap = RenderBitmap(snapshot, cacheMan);
+        bitmap = OnWhite(CopiedArea());
     return *bitmap;
 }
 

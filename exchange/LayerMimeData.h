@@ -37,6 +37,7 @@ protected:
 private:
     const QByteArray& SelfContainedBlock() const;
     const QList<QUrl>& FileList() const;
+    const QImage& CopiedArea() const;
     const QImage& Bitmap() const;
     const QByteArray& PngBytes() const;
 
@@ -46,6 +47,7 @@ private:
     // Made on the first request and kept for later ones.
     mutable std::optional<QByteArray> selfContained;
     mutable std::optional<QList<QUrl>> fileList;
+    mutable std::optional<QImage> area;
     mutable std::optional<QImage> bitmap;
     mutable std::optional<QByteArray> png;
 };
