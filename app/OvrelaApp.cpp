@@ -15,6 +15,7 @@
 #include "imaging/ImageCodec.h"
 #include "imaging/TempStore.h"
 #include "model/UserPrompt.h"
+#include "panes/SettingsSheet.h"
 #include "render/Calibration.h"
 
 #include <QApplication>
@@ -152,6 +153,7 @@ void COvrelaApp::AddAppCommands() {
     commands.Add(ID_APP_EXIT, [this] { frame->close(); });
     commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.Add(ID_HELP_HOMEPAGE, [this] { OnHomePage(); });
+    commands.Add(ID_TOOLS_SETTINGS, [this] { OnSettings(); });
 }
 
 void COvrelaApp::OnFileNew() {
@@ -197,6 +199,11 @@ QString COvrelaApp::HomePageUrl(CSettingsStore& store) {
     const QString base = store.ReadString(sectionSettings, QStringLiteral("HomePageUrl"),
                                           QStringLiteral("https://pelmora.example/ovrela/"));
     return base + QStringLiteral("?ver=") + QString::fromLatin1(vitrelleVersion);
+}
+
+void COvrelaApp::OnSettings() {
+    CSettingsSheet sheet(settings, prompt, frame.get());
+    sheet.exec();
 }
 
 void COvrelaApp::OnHomePage() {
