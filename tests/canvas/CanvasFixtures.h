@@ -34,7 +34,8 @@ struct CanvasKit {
         view = std::make_unique<COvrelaView>(doc, settings);
         view->resize(viewSize);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
         doc.InitialUpdateAllViews();
         QApplication::processEvents();
     }
