@@ -41,7 +41,10 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     SetCursorIndex(CursorArrow);
 }
 
-COvrelaCtrl::~COvrelaCtrl() = default;
+// A drag cut short by the window closing still ends its edit.
+COvrelaCtrl::~COvrelaCtrl() {
+    Release(lastFlags);
+}
 
 COvrelaDoc* COvrelaCtrl::Document() const {
     return view.Document();

@@ -22,7 +22,10 @@ COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* paren
     setMinimumSize(100, 100);
 }
 
-COvrelaView::~COvrelaView() = default;
+// The canvas goes first, while it can still end a drag through this view.
+COvrelaView::~COvrelaView() {
+    delete ctrl;
+}
 
 void COvrelaView::OnUpdate(CDocView*, int hint) {
     if (hint != HINT_SELECTION) {

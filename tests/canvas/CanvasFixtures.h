@@ -23,6 +23,19 @@
 
 namespace fixtures {
 
+// Counts how often the wait cursor was shown.
+class WaitCountingPrompt : public FakePrompt {
+public:
+    void BeginWait() override {
+        ++waits;
+        waiting = true;
+    }
+    void EndWait() override { waiting = false; }
+
+    int waits = 0;
+    bool waiting = false;
+};
+
 // A document shown in a real view of its own, with settings in a file of
 // their own and a prompt that answers nothing. The canvas's client area is
 // kept free of scroll bars unless a test asks for a large document.
@@ -132,7 +145,7 @@ struct CanvasKit {
     QString settingsPath = tmp.filePath(QStringLiteral("settings.ini"));
     CSettingsStore store{settingsPath};
     CAppSettings settings{store};
-    FakePrompt prompt;
+    WaitCountingPrompt prompt;
     COvrelaDoc doc{prompt, 64 << 20};
     std::unique_ptr<COvrelaView> view;
 };
