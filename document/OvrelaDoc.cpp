@@ -250,6 +250,11 @@ void COvrelaDoc::MoveInHistory(bool (CUndoBuffer::*step)()) {
     SendToViews(WM_APP_RESTOREFOCUS);
 }
 
+void COvrelaDoc::RefreshModified() {
+    if (undo)
+        SetModifiedFlag(undo->IsModified());
+}
+
 void COvrelaDoc::Undo() {
     MoveInHistory(&CUndoBuffer::Undo);
 }

@@ -74,6 +74,8 @@ public:
     void EndEdit(CDocView* sender, int hint);
     void Undo();
     void Redo();
+    // The modified flag follows the history again, for an edit still open.
+    void RefreshModified();
 
     CUserPrompt& Prompt() { return prompt; }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -23,6 +25,19 @@ bool WriteNewFile(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+// Encodes the picture into the file reserved for it.
+bool WriteReservedFile(const QString& path, const QImage& picture) {
+    const QByteArray png = EncodeFastPng(picture);
+    QFile file(path);
+    if (png.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        return false;
+    return file.write(png) == png.size() && file.flush();
+}
+
+bool SameKey(const std::shared_ptr<CCacheItem>& item, const QString& key) {
+    return item->key.compare(key, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 CCacheMan::CCacheMan(qint64 budgetBytes) : budget(budgetBytes) {
@@ -34,9 +49,9 @@ qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
 }
 
 BitmapPtr CCacheMan::GetImage(const QString& key) {
-    const auto found = std::find_if(items.rbegin(), items.rend(), [&](const auto& item) {
-        return item->key.compare(key, Qt::CaseInsensitive) == 0;
-    });
+    SettleWrites(false);
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
     if (found != items.rend()) {
         auto item = *found;
         items.erase(std::next(found).base());
@@ -44,10 +59,14 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
         return item->holder;
     }
     // Stored files are upright already: no orientation step.
+    FinishWrites();
     const auto path = store.FindFile(key);
     const auto bytes = path ? ReadImageFileBytes(*path) : std::nullopt;
-    if (!bytes)
-        return nullptr;
+    if (!bytes) {
+        const auto kept = std::find_if(unwritten.begin(), unwritten.end(),
+                                       [&](const auto& item) { return SameKey(item, key); });
+        return kept != unwritten.end() ? (*kept)->holder : nullptr;
+    }
     auto holder = std::make_shared<CBitmapHolder>();
     if (!holder->CopyFrom(DecodeImageData(*bytes).image))
         return nullptr;
@@ -60,7 +79,7 @@ BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
     // A store file too large to decode again would be of no use.
     if (!holder || !holder->HasBitmap() || !IsDecodableSize(holder->Bitmap().size()))
         return nullptr;
-    return StoreAndKeep(holder, EncodeFastPng(holder->Bitmap()), outKey);
+    return StoreInBackground(holder, outKey);
 }
 
 BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
@@ -71,7 +90,7 @@ BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
     const BitmapPtr holder = DecodeImageFile(path, &png);
     if (!holder)
         return nullptr;
-    return StoreAndKeep(holder, png.isEmpty() ? EncodeFastPng(holder->Bitmap()) : png, outKey);
+    return png.isEmpty() ? StoreInBackground(holder, outKey) : StoreAndKeep(holder, png, outKey);
 }
 
 BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey) {
@@ -84,6 +103,53 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
         return nullptr;
     Keep(holder, *name);
     return holder;
+}
+
+// The new name is taken at once by an empty file; the encoded picture follows
+// from another thread while the picture is already in use.
+BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey) {
+    SettleWrites(false);
+    const auto name = store.NewFileName();
+    if (!name)
+        return nullptr;
+    outKey = *name;
+    const auto path = store.FullPath(*name);
+    if (!path || !WriteNewFile(*path, QByteArray()))
+        return nullptr;
+    PendingWrite write{*name, holder->Bitmap(), {}};
+    try {
+        write.written = std::async(std::launch::async, WriteReservedFile, *path, write.picture);
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(WriteReservedFile(*path, write.picture));
+        write.written = done.get_future();
+    }
+    pending.push_back(std::move(write));
+    Keep(holder, *name);
+    return holder;
+}
+
+void CCacheMan::FinishWrites() const {
+    SettleWrites(true);
+}
+
+void CCacheMan::SettleWrites(bool wait) const {
+    std::erase_if(pending, [&](PendingWrite& write) {
+        using namespace std::chrono_literals;
+        if (!wait && write.written.wait_for(0s) != std::future_status::ready)
+            return false;
+        if (write.written.get())
+            return true;
+        // An incomplete file must not pass for the picture; its name stays taken.
+        if (const auto path = store.FullPath(write.key);
+            path && !QFile::rename(*path, *path + QStringLiteral(".unwritten")))
+            QFile::remove(*path);
+        auto holder = std::make_shared<CBitmapHolder>();
+        if (holder->CopyFrom(std::move(write.picture)))
+            unwritten.push_back(std::make_shared<CCacheItem>(
+                CCacheItem{holder, write.key, holder->PixelCount() * 4}));
+        return true;
+    });
 }
 
 void CCacheMan::Keep(const BitmapPtr& holder, const QString& key) {

@@ -6,10 +6,16 @@
 #include "imaging/ImageCodec.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -21,6 +27,30 @@ BitmapPtr Picture(int pixels, QRgb colour = qRgb(1, 2, 3)) {
     holder->CopyFrom(image);
     return holder;
 }
+
+#ifdef Q_OS_UNIX
+// Files of this process cannot grow beyond a size while it lives: writes fail
+// as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit lower = previous;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*handler)(int);
+    rlimit previous{};
+};
+#endif
 
 } // namespace
 
@@ -211,6 +241,53 @@ private Q_SLOTS:
         QVERIFY(!cache.AddImage(Picture(4), key));
         QVERIFY(key.isEmpty());
         QVERIFY(!cache.GetImage("TMP00000"));
+    }
+
+    // Encoded pictures are written on another thread; whoever takes the store
+    // finds every file complete.
+    void storeFilesAreCompleteWhenTaken() {
+        CCacheMan cache(1);
+        QString key;
+        const BitmapPtr added = cache.AddImage(Picture(5000, qRgb(4, 5, 6)), key);
+        QVERIFY(added);
+        const auto path = cache.GetStore().FindFile(key);
+        QVERIFY(path);
+        QCOMPARE(
+            DecodeImageData(fixtures::ReadFile(*path)).image.convertToFormat(QImage::Format_ARGB32),
+            added->Bitmap());
+    }
+
+    // A file that cannot be written leaves its picture in memory and nothing
+    // under its key in the store, so that saving reports the loss instead of
+    // embedding an incomplete file; the key is not given out again.
+    void unwrittenPictureStaysInMemory() {
+#ifdef Q_OS_UNIX
+        CCacheMan cache(1); // nothing stays in the list of decoded pictures
+        QImage noisy(300, 300, QImage::Format_ARGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noisy.height(); ++y) {
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, random.generate() | 0xFF000000u);
+        }
+        auto holder = std::make_shared<CBitmapHolder>();
+        QVERIFY(holder->CopyFrom(noisy));
+        QString key;
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(cache.AddImage(holder, key));
+            cache.FinishWrites();
+        }
+        QCOMPARE(cache.GetStore().FindFile(key), std::nullopt);
+        const BitmapPtr again = cache.GetImage(key);
+        QVERIFY(again);
+        QCOMPARE(again->Bitmap(), noisy);
+        QString next;
+        QVERIFY(cache.AddImage(Picture(4), next));
+        QCOMPARE(next, QString("TMP00001"));
+        QVERIFY(cache.GetImage(next));
+#else
+        QSKIP("needs a limit on the size of files");
+#endif
     }
 
     void removesStoreWithManager() {
