@@ -1,5 +1,7 @@
 #include "app/FramePanes.h"
 
+#include "panes/LayerPropertyView.h"
+
 #include <QFrame>
 
 namespace {
@@ -17,11 +19,10 @@ QWidget* Placeholder(const QString& name, QSize size) {
 
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
     Q_UNUSED(frame);
-    Q_UNUSED(doc);
-    Q_UNUSED(settings);
     CMainFrame::Panes panes;
     panes.view = Placeholder(QStringLiteral("canvasView"), QSize(100, 100));
     panes.layerList = Placeholder(QStringLiteral("layerListPane"), QSize(100, 100));
-    panes.properties = Placeholder(QStringLiteral("propertyPane"), QSize(100, 100));
+    // Its natural width is where the pane column starts (the app asks its sizeHint).
+    panes.properties = new CLayerPropertyView(doc, settings);
     return panes;
 }
