@@ -116,6 +116,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     layout->addWidget(AddField(idImageName, 84, widget));
 
     geometry = std::make_unique<CImageGeometryFields>(layout, widget, dlu);
+    SpanPair(Field(idImageName), geometry->Field(CImageGeometryFields::idX), dlu);
     for (int id = CImageGeometryFields::idX; id <= CImageGeometryFields::idScaleY; ++id)
         Register(id, geometry->Field(id));
     Register(CImageGeometryFields::idPositionLabel, geometry->PositionLabel());
@@ -182,7 +183,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     flipRow->addWidget(addEffectBox(idFlipHorizontal, QStringLiteral("左右反転")));
     flipRow->addStretch();
     layout->addLayout(flipRow);
-    layout->addWidget(addEffectBox(idNegative, QStringLiteral("ネガポジ反転")));
+    layout->addWidget(addEffectBox(idNegative, QStringLiteral("ネガポジ反転")), 0, Qt::AlignLeft);
 }
 
 void CLayerPropertyView::BuildFillSection(QVBoxLayout* form) {
@@ -193,21 +194,11 @@ void CLayerPropertyView::BuildFillSection(QVBoxLayout* form) {
     layout->addWidget(AddField(idFillName, 84, widget));
     layout->addWidget(AddLabel(1043, QStringLiteral("位置　X,Y"), widget));
     AddPairRow(layout, AddField(idFillX, 40, widget), AddField(idFillY, 40, widget), dlu);
+    SpanPair(Field(idFillName), Field(idFillX), dlu);
     layout->addWidget(AddLabel(1045, QStringLiteral("大きさ　X,Y"), widget));
     AddPairRow(layout, AddField(idFillWidth, 40, widget), AddField(idFillHeight, 40, widget), dlu);
-    layout->addSpacing(dlu.Y(2));
-    auto* colorRow = new QHBoxLayout;
-    colorRow->setSpacing(dlu.X(4));
-    colorRow->addWidget(AddLabel(1057, QStringLiteral("塗りつぶし色"), widget));
-    fillSwatch = new CColorSwatch(widget);
-    fillSwatch->setFixedSize(dlu.Size(12, 12));
-    Register(idFillSwatch, fillSwatch);
-    colorRow->addWidget(fillSwatch);
-    QPushButton* button = AddButton(idFillColorButton, QStringLiteral("..."), 12, widget);
-    connect(button, &QPushButton::clicked, this, &CLayerPropertyView::OnColorButton);
-    colorRow->addWidget(button);
-    colorRow->addStretch();
-    layout->addLayout(colorRow);
+    fillSwatch =
+        AddColorRow(layout, 1057, QStringLiteral("塗りつぶし色"), idFillSwatch, idFillColorButton);
 }
 
 void CLayerPropertyView::BuildCanvasSection(QVBoxLayout* form) {
@@ -224,19 +215,28 @@ void CLayerPropertyView::BuildCanvasSection(QVBoxLayout* form) {
     layout->addLayout(sizeRow);
     AddPairRow(layout, AddField(idCanvasWidth, 40, widget), AddField(idCanvasHeight, 40, widget),
                dlu);
+    canvasSwatch =
+        AddColorRow(layout, 1080, QStringLiteral("色"), idCanvasSwatch, idCanvasColorButton);
+}
+
+CColorSwatch* CLayerPropertyView::AddColorRow(QVBoxLayout* layout, int labelId,
+                                              const QString& label, int swatchId, int buttonId) {
+    QWidget* widget = layout->parentWidget();
+    const CDialogUnits dlu(this);
     layout->addSpacing(dlu.Y(2));
-    auto* colorRow = new QHBoxLayout;
-    colorRow->setSpacing(dlu.X(4));
-    colorRow->addWidget(AddLabel(1080, QStringLiteral("色"), widget));
-    canvasSwatch = new CColorSwatch(widget);
-    canvasSwatch->setFixedSize(dlu.Size(12, 12));
-    Register(idCanvasSwatch, canvasSwatch);
-    colorRow->addWidget(canvasSwatch);
-    QPushButton* button = AddButton(idCanvasColorButton, QStringLiteral("..."), 12, widget);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(dlu.X(4));
+    row->addWidget(AddLabel(labelId, label, widget));
+    auto* swatch = new CColorSwatch(widget);
+    swatch->setFixedSize(dlu.Size(12, 12));
+    Register(swatchId, swatch);
+    row->addWidget(swatch);
+    QPushButton* button = AddButton(buttonId, QStringLiteral("..."), 12, widget);
     connect(button, &QPushButton::clicked, this, &CLayerPropertyView::OnColorButton);
-    colorRow->addWidget(button);
-    colorRow->addStretch();
-    layout->addLayout(colorRow);
+    row->addWidget(button);
+    row->addStretch();
+    layout->addLayout(row);
+    return swatch;
 }
 
 void CLayerPropertyView::BuildEmptySection(QVBoxLayout* form) {
@@ -263,13 +263,13 @@ bool CLayerPropertyView::KeepAspect() const {
 }
 
 QSize CLayerPropertyView::sizeHint() const {
-    int width = 0;
+    // Room for the largest section, whichever is shown now.
+    QSize largest;
     for (const QWidget* part : sections)
-        width = qMax(width, part->sizeHint().width());
+        largest = largest.expandedTo(part->sizeHint());
     const QMargins margins = widget()->layout()->contentsMargins();
     const int frame = 2 * frameWidth();
-    return {width + margins.left() + margins.right() + frame,
-            sections[section]->sizeHint().height() + margins.top() + margins.bottom() + frame};
+    return largest.grownBy(margins) + QSize(frame, frame);
 }
 
 bool CLayerPropertyView::event(QEvent* event) {

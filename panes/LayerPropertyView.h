@@ -82,7 +82,7 @@ public:
     void OnUpdate(CDocView* sender, int hint) override;
     void OnAppMessage(AppMessage message) override;
 
-    // The pane's natural width: the widest section beside its margins.
+    // The pane's natural size: room for the largest section and its margins.
     QSize sizeHint() const override;
 
     Section CurrentSection() const { return section; }
@@ -109,6 +109,9 @@ private:
     QPushButton* AddButton(int id, const QString& text, int widthUnits, QWidget* parent);
     QCheckBox* AddCheckBox(int id, const QString& text, QWidget* parent);
     QLabel* AddLabel(int id, const QString& text, QWidget* parent);
+    // A label, a colour swatch and "..." for the colour dialog.
+    CColorSwatch* AddColorRow(QVBoxLayout* layout, int labelId, const QString& label, int swatchId,
+                              int buttonId);
     void Register(int id, QWidget* control);
 
     // LayerPropertyView_Refresh.cpp
