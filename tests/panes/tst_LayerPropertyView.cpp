@@ -1,4 +1,5 @@
 #include "PropertyPaneKit.h"
+#include "common/CommandSink.h"
 #include "common/TestRegistry.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
@@ -21,19 +22,6 @@ namespace {
 QString MessageText(const Pane& pane) {
     return static_cast<QLabel*>(pane.ControlById(Pane::idMessage))->text();
 }
-
-// Collects the commands posted to a window.
-class CommandProbe : public QWidget {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() == CCommandEvent::type) {
-            commands << static_cast<CCommandEvent*>(event)->command;
-            return true;
-        }
-        return QWidget::event(event);
-    }
-    QList<int> commands;
-};
 
 } // namespace
 
@@ -226,7 +214,7 @@ private Q_SLOTS:
     // Undo, Redo and Save go to the main window as commands; copy, paste and
     // Delete stay in the field.
     void keyboardRouting() {
-        CommandProbe window;
+        CommandSink window;
         PaneKit kit;
         kit.pane->setParent(&window);
         kit.LoadImage();

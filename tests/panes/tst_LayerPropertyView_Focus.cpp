@@ -16,6 +16,15 @@ void Activate(QWidget* window) {
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
+// A pane showing a 640 × 480 picture, active, with the focus in one field.
+CEditX* FocusField(PaneKit& kit, int id) {
+    kit.LoadImage();
+    Activate(kit.pane.get());
+    CEditX* field = kit.Field(id);
+    field->setFocus();
+    return QTest::qWaitFor([field] { return field->hasFocus(); }) ? field : nullptr;
+}
+
 } // namespace
 
 class TestLayerPropertyView_Focus : public QObject {
@@ -26,11 +35,8 @@ private Q_SLOTS:
     // where it was before the keystroke.
     void undoReturnsFocusAndCaret() {
         PaneKit kit;
-        kit.LoadImage();
-        Activate(kit.pane.get());
-        CEditX* x = kit.Field(Geometry::idX);
-        x->setFocus();
-        QTRY_VERIFY(x->hasFocus());
+        CEditX* x = FocusField(kit, Geometry::idX);
+        QVERIFY(x);
         x->setCursorPosition(1); // "1|0"
         QTest::keyClick(x, Qt::Key_5);
         QCOMPARE(x->text(), QStringLiteral("150"));
@@ -54,11 +60,8 @@ private Q_SLOTS:
     // A selection replaced by typing comes back as it was.
     void undoRestoresASelection() {
         PaneKit kit;
-        kit.LoadImage();
-        Activate(kit.pane.get());
-        CEditX* width = kit.Field(Geometry::idWidth);
-        width->setFocus();
-        QTRY_VERIFY(width->hasFocus());
+        CEditX* width = FocusField(kit, Geometry::idWidth);
+        QVERIFY(width);
         width->setSelection(1, 2); // "6[40]"
         QTest::keyClick(width, Qt::Key_4);
         QCOMPARE(width->text(), QStringLiteral("64"));
