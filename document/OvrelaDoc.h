@@ -72,6 +72,9 @@ public:
     // to change until EndEdit.
     LayerListPtr BeginEdit(CDocView* sender, int liveEditState);
     void EndEdit(CDocView* sender, int hint);
+    // Sets the modified flag by the modified rule and refreshes the title, for
+    // a continuous edit that shows its changes as they happen.
+    void ApplyModifiedRule();
     void Undo();
     void Redo();
     // The modified flag follows the history again, for an edit still open.
