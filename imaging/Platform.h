@@ -5,6 +5,7 @@
 // for Linux). Paths are the program's own, with "/" between their parts.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,16 @@ int LockFile(const QString& path);
 // Closes a descriptor, which releases its lock.
 void CloseFile(int fd);
 
+// The system's temporary folders to try, best first: $TMPDIR when it names an
+// absolute path to a folder, then /tmp. Never a relative path, so nothing is
+// ever made relative to the current folder.
+QStringList TempFolders();
+
 // Creates a folder only the user can enter; false when it cannot be made,
 // also when something already has that name.
 bool MakePrivateFolder(const QString& path);
+// Is there anything at the path, a dangling symbolic link included?
+bool NameTaken(const QString& path);
 // Is the path a folder itself, not a symbolic link to one?
 bool IsRealFolder(const QString& path);
 // Is the path a real folder owned by the user? Wider permissions are narrowed

@@ -1,5 +1,6 @@
 #include "imaging/Platform.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -47,9 +48,27 @@ void CloseFile(int fd) {
     ::close(fd);
 }
 
+QStringList TempFolders() {
+    const QString shared = QStringLiteral("/tmp");
+    QStringList folders;
+    const QString fromEnvironment = QFile::decodeName(qgetenv("TMPDIR"));
+    struct stat info {};
+    if (fromEnvironment.startsWith(u'/') &&
+        ::stat(Native(fromEnvironment).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        folders << QDir::cleanPath(fromEnvironment);
+    if (!folders.contains(shared))
+        folders << shared;
+    return folders;
+}
+
 bool MakePrivateFolder(const QString& path) {
     // mkdir never follows a symbolic link planted at the name: it fails.
     return ::mkdir(Native(path).constData(), 0700) == 0;
+}
+
+bool NameTaken(const QString& path) {
+    struct stat info {};
+    return ::lstat(Native(path).constData(), &info) == 0;
 }
 
 bool IsRealFolder(const QString& path) {

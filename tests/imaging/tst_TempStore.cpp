@@ -255,6 +255,43 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(*folder) & 0x0077, QFileDevice::Permissions());
     }
 
+    // A system temporary folder that is unset, relative, missing or takes no
+    // folders gives way to /tmp; nothing is ever made in the current folder.
+    void unusableSystemFolderGivesWayToTmp_data() {
+        QTest::addColumn<QByteArray>("tmpdir");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("missing") << QByteArray("/nonexistent/vitrelle-test");
+        QTest::newRow("relative") << QByteArray("sub");
+        QTest::newRow("relative, missing") << QByteArray("nowhere");
+        QTest::newRow("takes no folders") << QByteArray("/proc");
+        QTest::newRow("a file") << QByteArray("/proc/self/status");
+    }
+    void unusableSystemFolderGivesWayToTmp() {
+        QFETCH(QByteArray, tmpdir);
+        QTemporaryDir current;
+        QVERIFY(QDir(current.path()).mkdir("sub"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        const auto folder = UserTempFolder();
+        CTempStore store;
+        const bool created = store.CreateStore();
+        const QString storeFolder = created ? store.GetIdentity()->folder : QString();
+        store.DestroyStore();
+        QDir::setCurrent(before);
+
+        QCOMPARE(folder, std::optional(QStringLiteral("/tmp/vitrelle-%1").arg(getuid())));
+        QVERIFY(created);
+        QVERIFY(storeFolder.startsWith(*folder + "/"));
+        QCOMPARE(QDir(current.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QCOMPARE(QDir(current.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"sub"});
+    }
+
     void refusesLinkedUserFolder() {
         const QString name = QFileInfo(*UserTempFolder()).fileName();
         QVERIFY(QDir(temp->path()).rmdir(name));
