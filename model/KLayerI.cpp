@@ -3,8 +3,6 @@
 #include "imaging/CacheMan.h"
 #include "imaging/PathNames.h"
 
-#include <QFile>
-
 #include <cmath>
 #include <limits>
 
@@ -26,14 +24,9 @@ LayerPtr CKLayerI::Clone() const {
 }
 
 LayerPtr CKLayerI::Duplicate() const {
-    if (!cacheMan)
-        return {};
-    const CTempStore& store = cacheMan->GetStore();
-    const std::optional<QString> newKey = store.NewFileName();
-    const std::optional<QString> source = store.FindFile(imageKey); // keys ignore case
-    const std::optional<QString> target = newKey ? store.FullPath(*newKey) : std::nullopt;
-    // QFile::copy never overwrites: an existing target fails the duplicate.
-    if (!source || !target || !QFile::copy(*source, *target))
+    const std::optional<QString> newKey =
+        cacheMan ? cacheMan->GetStore().CopyToNewFile(imageKey) : std::nullopt;
+    if (!newKey)
         return {};
     auto copy = std::static_pointer_cast<CKLayerI>(Clone());
     copy->imageKey = *newKey;
