@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <unistd.h>
 
 using bench::GradientPhoto;
@@ -103,10 +105,50 @@ void OpenProject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(f.project).size());
 }
 
+// A project of many small pictures, each embedded on its own: the open time
+// per picture should not grow with their number. The smallest project is the
+// baseline for the larger ones.
+QString ManyPicturesProject(int count) {
+    static std::map<int, QString> made;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
+    Fixture& f = Shared();
+    SilentPrompt prompt;
+    COvrelaDoc doc(prompt, budget);
+    doc.OnNewDocument();
+    const QString source = f.folder.filePath(QStringLiteral("small.png"));
+    PhotoLike(16, 16).save(source);
+    const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
+    if (!layer)
+        qFatal("cannot add the picture");
+    doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) {
+        for (int i = 0; i < count; ++i)
+            list.layers.push_back(layer->Clone());
+    });
+    const QString project = f.folder.filePath(QStringLiteral("many%1.ovrelaproj").arg(count));
+    if (!doc.WriteProjectFile(project))
+        qFatal("cannot save");
+    return made[count] = project;
+}
+
+void OpenManyPictures(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QString project = ManyPicturesProject(count);
+    SilentPrompt prompt;
+    COvrelaDoc doc(prompt, budget);
+    for (auto _ : state) {
+        if (!doc.OnOpenDocument(project))
+            state.SkipWithError("open failed");
+    }
+    state.counters["per_picture"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainCopySynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenManyPictures)->Arg(100)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

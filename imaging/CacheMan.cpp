@@ -13,16 +13,17 @@ namespace {
 
 constexpr qint64 bytesPerMegabyte = 1024 * 1024;
 
-// Store files are never overwritten: a name given out twice fails the write.
-bool WriteNewFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return false;
+// Writes into the file the store reserved for a new name; a file that cannot
+// be written completely is removed.
+bool WriteReservedFile(const QString& path, const QByteArray& bytes) {
+    {
+        QFile file(path);
+        if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
+            file.write(bytes) == bytes.size() && file.flush())
+            return true;
     }
-    return true;
+    QFile::remove(path);
+    return false;
 }
 
 // Encodes the picture into the file reserved for it.
@@ -99,7 +100,7 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
         return nullptr;
     outKey = *name;
     const auto path = store.FullPath(*name);
-    if (png.isEmpty() || !path || !WriteNewFile(*path, png))
+    if (!path || !WriteReservedFile(*path, png))
         return nullptr;
     Keep(holder, *name);
     return holder;

@@ -57,7 +57,7 @@ void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCach
 }
 
 void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
-    const QRect rect(layer.x, layer.y, layer.width, layer.height);
+    const QRect rect = layer.GetBounds();
     if (layer.ellipse)
         target.FillEllipse(rect, layer.color);
     else

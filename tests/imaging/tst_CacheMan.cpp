@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#include <unistd.h>
 
 namespace {
 
@@ -219,22 +221,37 @@ private Q_SLOTS:
         QCOMPARE(*cache.GetStore().NewFileName(), QString("TMP00000"));
     }
 
-    // Store files are never overwritten: when the new name is taken by
-    // something that is not a store file, the write fails.
-    void failedWriteLeavesNoItem() {
+    // Store files are never overwritten: a name taken by something that is not
+    // a store file is passed over.
+    void takenNameIsPassedOver() {
         CCacheMan cache(1 << 20);
         QVERIFY(QDir().mkdir(*cache.GetStore().FullPath("TMP00000")));
         QString key;
-        QVERIFY(!cache.AddImage(Picture(4), key));
+        QVERIFY(cache.AddImage(Picture(4), key));
+        QCOMPARE(key, QString("TMP00001"));
+        QVERIFY(QFileInfo(*cache.GetStore().FullPath("TMP00000")).isDir());
+        QCOMPARE(cache.CachedKeys(), QStringList{"TMP00001"});
+    }
+
+    // A picture that cannot be written leaves neither an item nor a file.
+    void failedWriteLeavesNoItem() {
+        CCacheMan cache(1 << 20);
+        QString key;
+        {
+            const fixtures::ScopedFileSizeLimit diskAlmostFull(16);
+            QVERIFY(!cache.AddImage(Picture(4), key));
+        }
         QCOMPARE(key, QString("TMP00000"));
         QVERIFY(cache.CachedKeys().isEmpty());
+        QVERIFY(!QFileInfo::exists(*cache.GetStore().FullPath(key)));
     }
 
     // Without a store nothing can be named or found.
     void withoutStore() {
-        // A temporary folder that is a file leaves no place for the store.
-        QVERIFY(fixtures::WriteFile(Path("file"), "x"));
-        qputenv("TMPDIR", QFile::encodeName(Path("file")));
+        // A link planted at the user's temporary folder leaves no place for the store.
+        QVERIFY(QDir().mkpath(Path("tmp")));
+        QVERIFY(QFile::link(Path("elsewhere"), Path("tmp/vitrelle-%1").arg(getuid())));
+        qputenv("TMPDIR", QFile::encodeName(Path("tmp")));
         CCacheMan cache(1 << 20);
         QVERIFY(!cache.GetStore().IsReady());
         QString key;
