@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/BitmapHolder.h"
+#include "imaging/Prefetcher.h"
 #include "imaging/TempStore.h"
 
 #include <QString>
@@ -51,6 +52,17 @@ public:
     // sizes, summed from the most recent, reach the budget.
     void TrimToBudget();
 
+    // Starts decoding the stored pictures of keys that are not in memory on
+    // every core, in the order given, and returns at once; GetImage of such a
+    // key takes the decoded picture, waiting for it if need be. Only as many are
+    // taken as fit the budget together, and only a few are decoded ahead of
+    // their GetImage at any time. Opening a project and rendering one use it.
+    void Prefetch(const QStringList& keys);
+
+    // Lets go of the picture of key: its memory is freed as soon as no one else
+    // holds it, and the next GetImage decodes the store file again.
+    void Release(const QString& key);
+
     CTempStore& GetStore() { return store; }
     const CTempStore& GetStore() const { return store; }
     qint64 Budget() const { return budget; }
@@ -64,6 +76,7 @@ private:
     CTempStore store;
     qint64 budget;
     std::vector<std::shared_ptr<CCacheItem>> items;
+    CPrefetcher prefetcher; // goes first, before the files it reads
 };
 
 using CacheManPtr = std::shared_ptr<CCacheMan>;
