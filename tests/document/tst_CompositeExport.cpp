@@ -270,20 +270,26 @@ private Q_SLOTS:
     // Two small projects of turned, scaled, faded, mirrored and negative
     // pictures and fills, stored beside the pictures an earlier version of the
     // program rendered for them: the composite and the PNG written from it must
-    // hold exactly those pixels, the opaque one without an alpha channel.
+    // hold exactly those pixels, the opaque one without an alpha channel, also
+    // when the pictures were prefetched on opening, as the window program does.
     void rendersTheStoredProjectsAsBefore_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("opaque") << "opaque.png";
-        QTest::newRow("transparent") << "transparent.png";
+        QTest::addColumn<bool>("prefetched");
+        QTest::newRow("opaque") << "opaque.png" << false;
+        QTest::newRow("transparent") << "transparent.png" << false;
+        QTest::newRow("opaque, prefetched") << "opaque.png" << true;
     }
     void rendersTheStoredProjectsAsBefore() {
         QFETCH(QString, name);
+        QFETCH(bool, prefetched);
         const QString stored = QStringLiteral(TEST_DATA_DIR "/") + name;
         const QImage before = QImage(stored).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!before.isNull());
         FakePrompt prompt;
         COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(16));
         QVERIFY(doc.OnOpenDocument(stored + projectExtension));
+        if (prefetched)
+            doc.PrefetchPictures();
         bool hasTransparency = false;
         const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
         QVERIFY(composite);
