@@ -56,7 +56,8 @@ public:
     // every core, in the order given, and returns at once; GetImage of such a
     // key takes the decoded picture, waiting for it if need be. Only as many are
     // taken as fit the budget together, and only a few are decoded ahead of
-    // their GetImage at any time. Opening a project and rendering one use it.
+    // their GetImage at any time. Rendering a composite uses it, and so can
+    // the window program after opening a project.
     void Prefetch(const QStringList& keys);
 
     // Lets go of the picture of key: its memory is freed as soon as no one else
