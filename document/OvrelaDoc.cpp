@@ -270,3 +270,8 @@ void COvrelaDoc::Redo() {
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
     return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
 }
+
+void COvrelaDoc::PrefetchPictures() {
+    if (cacheMan && Current())
+        cacheMan->Prefetch(PictureKeys(*Current(), false));
+}

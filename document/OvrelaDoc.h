@@ -67,6 +67,10 @@ public:
     // The composite of the whole canvas; nothing when it cannot be made.
     std::shared_ptr<CBitmapHolder> RenderDocumentBitmap(bool& hasTransparency);
 
+    // Starts decoding the project's pictures on every core, back to front, so
+    // that the first paint after opening a project finds them ready.
+    void PrefetchPictures();
+
     void DoEdit(CDocView* sender, int hint, const std::function<void(CKLayerList&)>& operation);
     // A continuous edit: one undo step however long it lasts. Returns the state
     // to change until EndEdit.

@@ -4,6 +4,7 @@
 #include "imaging/ImageCodec.h"
 
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
 #include <chrono>
@@ -59,17 +60,21 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
         items.push_back(item);
         return item->holder;
     }
-    // Stored files are upright already: no orientation step.
+    if (const std::optional<BitmapPtr> prefetched = prefetcher.Take(key)) {
+        if (*prefetched)
+            Keep(*prefetched, key);
+        return *prefetched;
+    }
     FinishWrites();
     const auto path = store.FindFile(key);
-    const auto bytes = path ? ReadImageFileBytes(*path) : std::nullopt;
-    if (!bytes) {
+    QByteArray bytes;
+    const BitmapPtr holder = path ? DecodeStoreFile(*path, bytes) : nullptr;
+    if (!path) {
         const auto kept = std::find_if(unwritten.begin(), unwritten.end(),
                                        [&](const auto& item) { return SameKey(item, key); });
         return kept != unwritten.end() ? (*kept)->holder : nullptr;
     }
-    auto holder = std::make_shared<CBitmapHolder>();
-    if (!holder->CopyFrom(DecodeImageData(*bytes).image))
+    if (!holder)
         return nullptr;
     Keep(holder, key);
     return holder;
@@ -168,6 +173,29 @@ void CCacheMan::TrimToBudget() {
             return;
         }
     }
+}
+
+void CCacheMan::Prefetch(const QStringList& keys) {
+    FinishWrites(); // a file still being written would not decode
+    const QStringList cached = CachedKeys();
+    qint64 sum = 0;
+    for (const QString& key : keys) {
+        if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
+            continue;
+        const auto path = store.FindFile(key);
+        if (!path)
+            continue;
+        // The header tells the size; decoding tells whether the file is good.
+        const QSize size = QImageReader(*path).size();
+        sum += qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4;
+        if (sum >= budget)
+            return;
+        prefetcher.Queue(key, *path);
+    }
+}
+
+void CCacheMan::Release(const QString& key) {
+    std::erase_if(items, [&](const auto& item) { return SameKey(item, key); });
 }
 
 QStringList CCacheMan::CachedKeys() const {
