@@ -130,7 +130,7 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
         // an empty project.
         if (paths.isEmpty() || !doc->OnOpenDocument(paths.first()))
             doc->OnNewDocument();
-        doc->InitialUpdateAllViews();
+        ShowOpenedProject();
         return;
     }
     // Pictures start a new project holding them, the first at the back.
@@ -170,7 +170,7 @@ void COvrelaApp::OnFileOpen() {
 bool COvrelaApp::OpenProject(const QString& path) {
     if (!doc->SaveModified() || !doc->OnOpenDocument(path))
         return false;
-    doc->InitialUpdateAllViews();
+    ShowOpenedProject();
     return true;
 }
 
@@ -184,9 +184,16 @@ void COvrelaApp::OnOpenRecent(int index) {
     if (!doc->SaveModified())
         return;
     if (doc->OnOpenDocument(path))
-        doc->InitialUpdateAllViews();
+        ShowOpenedProject();
     else
         recentFiles.Remove(int(recentFiles.Paths().indexOf(path)));
+}
+
+// The pictures start decoding on every core before the views prepare their
+// first paint, which then finds them ready or nearly so.
+void COvrelaApp::ShowOpenedProject() {
+    doc->PrefetchPictures();
+    doc->InitialUpdateAllViews();
 }
 
 void COvrelaApp::OnAppAbout() {

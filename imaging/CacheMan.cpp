@@ -28,7 +28,7 @@ bool WriteReservedFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Encodes the picture into the file reserved for it.
-bool WriteReservedFile(const QString& path, const QImage& picture) {
+bool EncodeReservedFile(const QString& path, const QImage& picture) {
     const QByteArray png = EncodeFastPng(picture);
     QFile file(path);
     if (png.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
@@ -65,7 +65,7 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
             Keep(*prefetched, key);
         return *prefetched;
     }
-    FinishWrites();
+    FinishWrite(key);
     const auto path = store.FindFile(key);
     QByteArray bytes;
     const BitmapPtr holder = path ? DecodeStoreFile(*path, bytes) : nullptr;
@@ -111,8 +111,8 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
     return holder;
 }
 
-// The new name is taken at once by an empty file; the encoded picture follows
-// from another thread while the picture is already in use.
+// The new name is taken at once by the store's empty file; the encoded picture
+// follows from another thread while the picture is already in use.
 BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey) {
     SettleWrites(false);
     const auto name = store.NewFileName();
@@ -120,14 +120,14 @@ BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey)
         return nullptr;
     outKey = *name;
     const auto path = store.FullPath(*name);
-    if (!path || !WriteNewFile(*path, QByteArray()))
+    if (!path)
         return nullptr;
     PendingWrite write{*name, holder->Bitmap(), {}};
     try {
-        write.written = std::async(std::launch::async, WriteReservedFile, *path, write.picture);
+        write.written = std::async(std::launch::async, EncodeReservedFile, *path, write.picture);
     } catch (const std::system_error&) {
         std::promise<bool> done;
-        done.set_value(WriteReservedFile(*path, write.picture));
+        done.set_value(EncodeReservedFile(*path, write.picture));
         write.written = done.get_future();
     }
     pending.push_back(std::move(write));
@@ -137,6 +137,14 @@ BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey)
 
 void CCacheMan::FinishWrites() const {
     SettleWrites(true);
+}
+
+void CCacheMan::FinishWrite(const QString& key) const {
+    for (const PendingWrite& write : pending) {
+        if (write.key.compare(key, Qt::CaseInsensitive) == 0)
+            write.written.wait();
+    }
+    SettleWrites(false);
 }
 
 void CCacheMan::SettleWrites(bool wait) const {
@@ -176,12 +184,12 @@ void CCacheMan::TrimToBudget() {
 }
 
 void CCacheMan::Prefetch(const QStringList& keys) {
-    FinishWrites(); // a file still being written would not decode
     const QStringList cached = CachedKeys();
     qint64 sum = 0;
     for (const QString& key : keys) {
         if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
             continue;
+        FinishWrite(key); // a file still being written would not decode
         const auto path = store.FindFile(key);
         if (!path)
             continue;

@@ -233,16 +233,17 @@ private Q_SLOTS:
         QCOMPARE(cache.CachedKeys(), QStringList{"TMP00001"});
     }
 
-    // A picture that cannot be written leaves neither an item nor a file.
-    void failedWriteLeavesNoItem() {
+    // A picture whose file cannot be written leaves no file under its key, not
+    // even an empty one; the picture itself stays (unwrittenPictureStaysInMemory).
+    void failedWriteLeavesNoFile() {
         CCacheMan cache(1 << 20);
         QString key;
         {
             const fixtures::ScopedFileSizeLimit diskAlmostFull(16);
-            QVERIFY(!cache.AddImage(Picture(4), key));
+            QVERIFY(cache.AddImage(Picture(4), key));
+            cache.FinishWrites();
         }
         QCOMPARE(key, QString("TMP00000"));
-        QVERIFY(cache.CachedKeys().isEmpty());
         QVERIFY(!QFileInfo::exists(*cache.GetStore().FullPath(key)));
     }
 
