@@ -254,6 +254,11 @@ void COvrelaDoc::MoveInHistory(bool (CUndoBuffer::*step)()) {
     SendToViews(WM_APP_RESTOREFOCUS);
 }
 
+void COvrelaDoc::RefreshModified() {
+    if (undo)
+        SetModifiedFlag(undo->IsModified());
+}
+
 void COvrelaDoc::Undo() {
     MoveInHistory(&CUndoBuffer::Undo);
 }
@@ -264,4 +269,9 @@ void COvrelaDoc::Redo() {
 
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
     return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
+}
+
+void COvrelaDoc::PrefetchPictures() {
+    if (cacheMan && Current())
+        cacheMan->Prefetch(PictureKeys(*Current(), false));
 }
