@@ -34,7 +34,8 @@ void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
 
 // Renders every layer of list at canvas size into a new straight-alpha bitmap
 // and tells whether any of its pixels is not fully opaque. Nothing, and
-// hasTransparency untouched, when the bitmap cannot be made at that size.
+// hasTransparency untouched, when the bitmap cannot be made at that size or
+// would pass the pixel memory ceiling.
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
                                std::shared_ptr<CCacheMan> cacheMan,
                                std::shared_ptr<CApplyEffectCache> effectCache,
