@@ -1,5 +1,9 @@
 #include "app/FramePanes.h"
 
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaView.h"
+#include "panes/LayerPropertyView.h"
+
 #include <QFrame>
 
 namespace {
@@ -16,12 +20,14 @@ QWidget* Placeholder(const QString& name, QSize size) {
 } // namespace
 
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
-    Q_UNUSED(frame);
-    Q_UNUSED(doc);
-    Q_UNUSED(settings);
     CMainFrame::Panes panes;
-    panes.view = Placeholder(QStringLiteral("canvasView"), QSize(100, 100));
+    auto* view = new COvrelaView(doc, settings);
+    static_assert(COvrelaCtrl::noPointer == CMainFrame::noPointer);
+    QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
+                     [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
+    panes.view = view;
     panes.layerList = Placeholder(QStringLiteral("layerListPane"), QSize(100, 100));
-    panes.properties = Placeholder(QStringLiteral("propertyPane"), QSize(100, 100));
+    // Its natural width is where the pane column starts (the app asks its sizeHint).
+    panes.properties = new CLayerPropertyView(doc, settings);
     return panes;
 }

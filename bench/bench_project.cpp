@@ -5,7 +5,8 @@
 #include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/UserPrompt.h"
+
+#include "bench/BenchFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,33 +20,12 @@
 
 #include <unistd.h>
 
+using bench::GradientPhoto;
+using bench::SilentPrompt;
+
 namespace {
 
-class SilentPrompt : public CUserPrompt {
-public:
-    Answer ShowMessage(const QString& text, Buttons, Icon) override {
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
-};
-
 const qint64 budget = CCacheMan::BudgetFromMegabytes(512);
-
-// A photo-like picture: smooth gradients with a little noise, so that it
-// compresses like a real photograph rather than like flat colour.
-QImage PhotoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(random.bounded(16));
-            row[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
-                          ((x + y) / 32 + noise) & 255);
-        }
-    }
-    return image;
-}
 
 struct Fixture {
     QTemporaryDir folder;
@@ -56,7 +36,7 @@ struct Fixture {
     Fixture() {
         doc.OnNewDocument();
         const QString source = folder.filePath(QStringLiteral("photo.png"));
-        PhotoLike(4000, 3000).save(source);
+        GradientPhoto(4000, 3000, 7).save(source);
         for (int i = 0; i < 4; ++i) {
             const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
             if (!layer)

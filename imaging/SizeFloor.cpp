@@ -8,7 +8,7 @@ namespace {
 // Bounds-checked big-endian reads.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : bytes(bytes) {}
+    explicit Reader(QByteArrayView bytes) : bytes(bytes) {}
 
     std::optional<quint32> Read(qsizetype at, int size) const {
         if (at < 0 || at > bytes.size() - size)
@@ -20,7 +20,7 @@ public:
     }
 
 private:
-    const QByteArray& bytes;
+    QByteArrayView bytes;
 };
 
 qint64 CeilDiv(qint64 a, qint64 b) {
@@ -128,12 +128,12 @@ std::optional<qint64> JpegFloor(const Reader& jpeg) {
 
 } // namespace
 
-std::optional<qint64> SmallestCompleteFile(const QByteArray& bytes) {
+std::optional<qint64> SmallestCompleteFile(QByteArrayView bytes) {
     const Reader reader(bytes);
-    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) &&
-        bytes.mid(12, 4) == QByteArrayView("IHDR"))
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) && bytes.size() >= 16 &&
+        bytes.sliced(12, 4) == QByteArrayView("IHDR"))
         return PngFloor(reader);
-    if (bytes.startsWith("\xFF\xD8"))
+    if (bytes.startsWith(QByteArrayView("\xFF\xD8", 2)))
         return JpegFloor(reader);
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <optional>
@@ -12,4 +12,4 @@
 // was cut short or forged; decoders would fill in the rest at the full cost
 // of the claimed size. Nothing when the format gives no such floor
 // (arithmetic-coded JPEG, GIF, BMP, TIFF) or the header cannot be read.
-std::optional<qint64> SmallestCompleteFile(const QByteArray& bytes);
+std::optional<qint64> SmallestCompleteFile(QByteArrayView bytes);
