@@ -122,12 +122,18 @@ BitmapPtr DecodeImageFile(const QString& path, QByteArray* keptPng) {
     const auto bytes = ReadImageFileBytes(path);
     if (!bytes)
         return nullptr;
-    DecodedImage decoded = DecodeImageData(*bytes);
-    const bool upright = !NeedsOrientationStep(decoded);
+    bool upright = false;
+    BitmapPtr holder = DecodeImageBytes(*bytes, upright);
+    if (holder && keptPng && upright && IsPng(*bytes))
+        *keptPng = *bytes;
+    return holder;
+}
+
+BitmapPtr DecodeImageBytes(const QByteArray& bytes, bool& wasUpright) {
+    DecodedImage decoded = DecodeImageData(bytes);
+    wasUpright = !NeedsOrientationStep(decoded);
     auto holder = std::make_shared<CBitmapHolder>();
     if (!holder->CopyUprightFrom(std::move(decoded.image), decoded.orientation.value_or(1)))
         return nullptr;
-    if (keptPng && upright && IsPng(*bytes))
-        *keptPng = *bytes;
     return holder;
 }

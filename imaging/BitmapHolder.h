@@ -51,3 +51,5 @@ using BitmapPtr = std::shared_ptr<CBitmapHolder>;
 // keptPng, a PNG that needed no turning also hands back the file's own bytes,
 // which decode to exactly the holder's pixels; keptPng is left empty otherwise.
 BitmapPtr DecodeImageFile(const QString& path, QByteArray* keptPng = nullptr);
+// The same for a file's bytes; wasUpright tells whether they needed no turn.
+BitmapPtr DecodeImageBytes(const QByteArray& bytes, bool& wasUpright);
