@@ -11,6 +11,7 @@
 #include "model/KLayerI.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,11 +20,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <vector>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -87,6 +91,58 @@ Measured CliMeasured(const QStringList& args, qint64 addressSpace) {
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
         return {};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -2, qint64(usage.ru_maxrss) * 1024};
+}
+
+// The tool run to its end with writes limited to fileSize bytes a file, as a
+// full disk would stop them; what it says on standard error goes to errPath.
+int CliWithFileSizeLimit(const QStringList& args, qint64 fileSize, const QString& errPath) {
+    std::vector<QByteArray> storage{QByteArray(OVRELA_CLI_PATH)};
+    for (const QString& arg : args)
+        storage.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const QByteArray errFile = QFile::encodeName(errPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        const rlimit limit{rlim_t(fileSize), rlim_t(fileSize)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int err = open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A picture of random pixels, which compresses badly and so takes a while to
+// write.
+void SaveNoise(const QString& path, QSize size, quint32 seed) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = random.generate() | 0xFF000000u;
+    }
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The whole project file of a fresh project: 61 bytes.
@@ -380,6 +436,81 @@ private Q_SLOTS:
         file.close();
         QCOMPARE(Cli({QStringLiteral("info"), project}).status, 0);
         QVERIFY(!QFileInfo::exists(stale));
+    }
+
+    // A save killed at any moment leaves the picture and the project each
+    // either as they were or complete in their new form, never in part.
+    void saveKilledAtAnyMomentLeavesWholeFiles() {
+        const fixtures::ScopedTmpDir temp; // for the stores the killed runs leave
+        const QString before = PathOf(QStringLiteral("before.png"));
+        const QString after = PathOf(QStringLiteral("after.png"));
+        SaveNoise(before, {600, 400}, 1);
+        SaveNoise(after, {1600, 1200}, 2);
+        const QString picture = PathOf(QStringLiteral("saved.png"));
+        const QString project = picture + QStringLiteral(".ovrelaproj");
+        const QStringList composeBefore{QStringLiteral("compose"), QStringLiteral("-o"), picture,
+                                        before};
+        const QStringList composeAfter{QStringLiteral("compose"), QStringLiteral("-o"), picture,
+                                       after};
+        QCOMPARE(Cli(composeBefore).status, 0);
+        const QByteArray oldPicture = ReadAll(picture), oldProject = ReadAll(project);
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(Cli(composeAfter).status, 0);
+        const qint64 duration = whole.nsecsElapsed() / 1000;
+        const QByteArray newPicture = ReadAll(picture), newProject = ReadAll(project);
+        QVERIFY(newPicture != oldPicture && newProject != oldProject);
+
+        constexpr int moments = 16;
+        int interrupted = 0;
+        for (int k = 0; k < moments; ++k) {
+            QVERIFY(WriteAll(picture, oldPicture) && WriteAll(project, oldProject));
+            QProcess save;
+            save.start(QStringLiteral(OVRELA_CLI_PATH), composeAfter);
+            QVERIFY(save.waitForStarted());
+            QThread::usleep(quint64(duration * k / moments));
+            save.kill();
+            save.waitForFinished();
+            if (save.exitStatus() == QProcess::CrashExit)
+                ++interrupted;
+            const QByteArray nowPicture = ReadAll(picture), nowProject = ReadAll(project);
+            QVERIFY2(nowPicture == oldPicture || nowPicture == newPicture,
+                     qPrintable(QString("picture after %1 of %2").arg(k).arg(moments)));
+            QVERIFY2(nowProject == oldProject || nowProject == newProject,
+                     qPrintable(QString("project after %1 of %2").arg(k).arg(moments)));
+        }
+        QVERIFY(interrupted > 0);
+    }
+
+    // A save that runs out of room reports both files as not saved and leaves
+    // the previous ones as they were.
+    void saveOutOfRoomKeepsThePreviousFiles() {
+        const fixtures::ScopedTmpDir temp;
+        // Each picture, and so each store file, fits under the limit; the
+        // composite of both and the project holding both do not.
+        const QString before = PathOf(QStringLiteral("small-before.png"));
+        const QString wide = PathOf(QStringLiteral("wide-after.png"));
+        const QString tall = PathOf(QStringLiteral("tall-after.png"));
+        SaveNoise(before, {60, 40}, 3);
+        SaveNoise(wide, {400, 100}, 4);
+        SaveNoise(tall, {100, 400}, 5);
+        const qint64 limit = 160 * 1024;
+        QVERIFY(QFileInfo(wide).size() < limit && QFileInfo(tall).size() < limit);
+        const QString picture = PathOf(QStringLiteral("full.png"));
+        const QString project = picture + QStringLiteral(".ovrelaproj");
+        QCOMPARE(Cli({QStringLiteral("compose"), QStringLiteral("-o"), picture, before}).status, 0);
+        const QByteArray oldPicture = ReadAll(picture), oldProject = ReadAll(project);
+
+        const QString errPath = PathOf(QStringLiteral("full.err"));
+        const int status = CliWithFileSizeLimit(
+            {QStringLiteral("compose"), QStringLiteral("-o"), picture, wide, tall}, limit, errPath);
+        const QString err = QString::fromLocal8Bit(ReadAll(errPath));
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(QStringLiteral("画像をファイルに保存できません。")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("プロジェクトをファイルに保存できません。")),
+                 qPrintable(err));
+        QCOMPARE(ReadAll(picture), oldPicture);
+        QCOMPARE(ReadAll(project), oldProject);
     }
 
     void failures_data() {
