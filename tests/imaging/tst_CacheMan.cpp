@@ -233,13 +233,17 @@ private Q_SLOTS:
         QCOMPARE(cache.CachedKeys(), QStringList{"TMP00001"});
     }
 
-    // A picture that cannot be written leaves neither an item nor a file.
+    // A PNG file whose bytes cannot be copied into the store leaves neither an
+    // item nor a file. (A picture that needs encoding is written later and
+    // stays in memory when that fails: unwrittenPictureStaysInMemory.)
     void failedWriteLeavesNoItem() {
         CCacheMan cache(1 << 20);
+        const QString png = Path("four.png");
+        QVERIFY(Picture(4)->Bitmap().save(png));
         QString key;
         {
             const fixtures::ScopedFileSizeLimit diskAlmostFull(16);
-            QVERIFY(!cache.AddImage(Picture(4), key));
+            QVERIFY(!cache.AddImageFile(png, key));
         }
         QCOMPARE(key, QString("TMP00000"));
         QVERIFY(cache.CachedKeys().isEmpty());
