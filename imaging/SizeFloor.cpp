@@ -1,6 +1,7 @@
 #include "imaging/SizeFloor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -56,9 +57,11 @@ std::optional<qint64> PngFloor(const Reader& png) {
     default:
         return std::nullopt;
     }
-    // Both sizes are below 2^32, so the product stays within 64 bits.
-    const qint64 rowBytes = 1 + CeilDiv(qint64(*width) * channels * qint64(*depth), 8);
-    return CeilDiv(qint64(*height) * rowBytes, deflateBestRatio);
+    // Sizes below 2^32 and a depth below 256 can make rows whose total passes
+    // 64 bits, though not the floor (at most about 2^61); a double is exact
+    // enough for comparing with a file's size.
+    const double rowBytes = 1 + std::ceil(double(*width) * channels * double(*depth) / 8);
+    return qint64(std::ceil(double(*height) * rowBytes / deflateBestRatio));
 }
 
 // The frame header's blocks: every component is coded in blocks of 8 x 8 of

@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
     SetPixelMemoryCeiling(qint64(64) << 20); // bounded work for each input
+    SilenceQtMessages();
     return 0;
 }
 

@@ -20,6 +20,7 @@ constexpr qint64 fuzzCeiling = qint64(64) << 20;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv); // the decoders are plugins
     SetPixelMemoryCeiling(fuzzCeiling);
+    SilenceQtMessages();
     return 0;
 }
 

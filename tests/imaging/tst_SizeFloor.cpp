@@ -84,6 +84,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTEST(SmallestCompleteFile(bytes), "floor");
     }
+
+    // The largest claim a PNG header can make: rows whose bytes together pass
+    // 64 bits still give a floor, past any file.
+    void floorOfTheLargestClaim() {
+        QByteArray widest = fixtures::PngFromRows(100, 10, 6, {});
+        widest.replace(16, 8, QByteArray(8, '\xFF')); // width and height 2^32 - 1
+        widest[24] = char(0xFF);                      // a depth of 255
+        const Floor floor = SmallestCompleteFile(widest);
+        QVERIFY(floor);
+        QVERIFY(*floor > qint64(1) << 60);
+    }
 };
 
 VITRELLE_TEST(TestSizeFloor);
