@@ -111,8 +111,8 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
     return holder;
 }
 
-// The store takes the new name at once with an empty file; the encoded picture
-// follows from another thread while the picture is already in use.
+// The store reserves the new name with an empty file; the encoded picture follows
+// from another thread while the picture is already in use.
 BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey) {
     SettleWrites(false);
     const auto name = store.NewFileName();
