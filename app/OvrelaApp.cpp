@@ -13,6 +13,7 @@
 #include "gui/SettingsStore.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/TempStore.h"
 #include "model/UserPrompt.h"
 #include "panes/SettingsSheet.h"
@@ -65,6 +66,7 @@ COvrelaApp::~COvrelaApp() {
 bool COvrelaApp::InitInstance(const QStringList& paths) {
     recentFiles.Load();
     settings.Load();
+    SetPixelMemoryCeiling(settings.pixelMemoryCeiling);
     if (!services.probeStore()) {
         prompt.ShowMessage(QStringLiteral("テンポラリファイルを作れません。"), CUserPrompt::Ok,
                            CUserPrompt::Exclamation);
