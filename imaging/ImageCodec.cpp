@@ -55,6 +55,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
         return {};
     if (const auto floor = SmallestCompleteFile(bytes); floor && bytes.size() < *floor)
         return {};
+    if (!PngChunksFit(bytes))
+        return {};
     QImage image = reader.read();
     if (image.width() <= 0 || image.height() <= 0)
         return {};

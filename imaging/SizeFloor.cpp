@@ -129,14 +129,38 @@ std::optional<qint64> JpegFloor(const Reader& jpeg) {
     }
 }
 
+bool IsPng(QByteArrayView bytes) {
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+}
+
 } // namespace
 
 std::optional<qint64> SmallestCompleteFile(QByteArrayView bytes) {
     const Reader reader(bytes);
-    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) && bytes.size() >= 16 &&
-        bytes.sliced(12, 4) == QByteArrayView("IHDR"))
+    if (IsPng(bytes) && bytes.size() >= 16 && bytes.sliced(12, 4) == QByteArrayView("IHDR"))
         return PngFloor(reader);
     if (bytes.startsWith(QByteArrayView("\xFF\xD8", 2)))
         return JpegFloor(reader);
     return std::nullopt;
+}
+
+bool PngChunksFit(QByteArrayView bytes) {
+    if (!IsPng(bytes))
+        return true;
+    const Reader reader(bytes);
+    constexpr qint64 lengthTypeAndCrc = 12;
+    qint64 at = 8;
+    while (at < bytes.size()) {
+        const auto length = reader.Read(at, 4);
+        const auto type = reader.Read(at + 4, 4);
+        if (!length || !type)
+            return true; // the decoder reports the cut itself
+        constexpr quint32 imageData = 0x49444154, end = 0x49454E44; // "IDAT", "IEND"
+        if (*type == end)
+            return true;
+        if (*type != imageData && at + lengthTypeAndCrc + *length > bytes.size())
+            return false;
+        at += lengthTypeAndCrc + *length;
+    }
+    return true;
 }

@@ -13,3 +13,10 @@
 // of the claimed size. Nothing when the format gives no such floor
 // (arithmetic-coded JPEG, GIF, BMP, TIFF) or the header cannot be read.
 std::optional<qint64> SmallestCompleteFile(QByteArrayView bytes);
+
+// Whether every chunk of a PNG up to its end, other than the image data, fits
+// in the bytes that follow its header: the decoder sets aside a chunk's whole
+// claimed length before reading it, so one forged length costs up to 2 GiB.
+// Image data is read as it comes, and a file cut short there still decodes as
+// far as it goes. True for anything that is not a PNG.
+bool PngChunksFit(QByteArrayView bytes);

@@ -36,6 +36,22 @@ QByteArray JpegHeader(quint8 frameType, int width, int height, const QByteArray&
     return jpeg;
 }
 
+// A chunk of the given type claiming length bytes, of which only the first
+// present follow.
+QByteArray Chunk(const char* type, quint32 length, int present) {
+    QByteArray chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk += char(length >> shift);
+    chunk += type;
+    chunk += QByteArray(present, 'x');
+    return chunk;
+}
+
+// The PNG with a chunk put in before its end chunk, which is its last 12 bytes.
+QByteArray WithChunkBeforeEnd(QByteArray png, const QByteArray& chunk) {
+    return png.insert(png.size() - 12, chunk);
+}
+
 } // namespace
 
 // The fewest bytes a complete picture file of its claimed size can have.
@@ -94,6 +110,29 @@ private Q_SLOTS:
         const Floor floor = SmallestCompleteFile(widest);
         QVERIFY(floor);
         QVERIFY(*floor > qint64(1) << 60);
+    }
+
+    // A chunk the decoder would set aside whole must fit in the file; image
+    // data is read as it comes.
+    void pngChunksFit_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fit");
+        const QByteArray png = fixtures::Encode(fixtures::Quadrants(), "png");
+        QTest::newRow("whole") << png << true;
+        QTest::newRow("text claiming 973 MB")
+            << WithChunkBeforeEnd(png, Chunk("tEXt", 973u << 20, 4)) << false;
+        QTest::newRow("text claiming 2^32 - 1")
+            << WithChunkBeforeEnd(png, Chunk("zTXt", 0xFFFFFFFF, 4)) << false;
+        QTest::newRow("text that fits") << WithChunkBeforeEnd(png, Chunk("tEXt", 4, 8)) << true;
+        QTest::newRow("cut in the image data") << png.left(png.indexOf("IDAT") + 10) << true;
+        QTest::newRow("image data claiming more")
+            << WithChunkBeforeEnd(png, Chunk("IDAT", 1u << 30, 4)).left(png.size() + 8) << true;
+        QTest::newRow("anything after the end") << png + Chunk("tEXt", 1u << 30, 0) << true;
+        QTest::newRow("not a PNG") << QByteArray("\xFF\xD8\xFF\xE0", 4) << true;
+    }
+    void pngChunksFit() {
+        QFETCH(QByteArray, bytes);
+        QTEST(PngChunksFit(bytes), "fit");
     }
 };
 
