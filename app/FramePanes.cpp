@@ -1,5 +1,7 @@
 #include "app/FramePanes.h"
 
+#include "panes/LayerListView.h"
+
 #include <QFrame>
 
 namespace {
@@ -16,12 +18,12 @@ QWidget* Placeholder(const QString& name, QSize size) {
 } // namespace
 
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
-    Q_UNUSED(frame);
-    Q_UNUSED(doc);
     Q_UNUSED(settings);
     CMainFrame::Panes panes;
     panes.view = Placeholder(QStringLiteral("canvasView"), QSize(100, 100));
-    panes.layerList = Placeholder(QStringLiteral("layerListPane"), QSize(100, 100));
+    auto* layerList = new CLayerListView(doc, frame.Commands());
+    layerList->setObjectName(QStringLiteral("layerListPane"));
+    panes.layerList = layerList;
     panes.properties = Placeholder(QStringLiteral("propertyPane"), QSize(100, 100));
     return panes;
 }
