@@ -1,29 +1,19 @@
 #include "app/FramePanes.h"
 
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaView.h"
 #include "panes/LayerListView.h"
-
-#include <QFrame>
-
-namespace {
-
-// Holds the place of a window that is not built yet.
-QWidget* Placeholder(const QString& name, QSize size) {
-    auto* frame = new QFrame;
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setMinimumSize(size);
-    return frame;
-}
-
-} // namespace
+#include "panes/LayerPropertyView.h"
 
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
-    Q_UNUSED(settings);
     CMainFrame::Panes panes;
-    panes.view = Placeholder(QStringLiteral("canvasView"), QSize(100, 100));
-    auto* layerList = new CLayerListView(doc, frame.Commands());
-    layerList->setObjectName(QStringLiteral("layerListPane"));
-    panes.layerList = layerList;
-    panes.properties = Placeholder(QStringLiteral("propertyPane"), QSize(100, 100));
+    auto* view = new COvrelaView(doc, settings);
+    static_assert(COvrelaCtrl::noPointer == CMainFrame::noPointer);
+    QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
+                     [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
+    panes.view = view;
+    panes.layerList = new CLayerListView(doc, frame.Commands());
+    // Its natural width is where the pane column starts (the app asks its sizeHint).
+    panes.properties = new CLayerPropertyView(doc, settings);
     return panes;
 }

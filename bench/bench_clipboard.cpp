@@ -7,7 +7,8 @@
 #include "exchange/Import.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/UserPrompt.h"
+
+#include "bench/BenchFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,32 +21,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+using bench::GradientPhoto;
+using bench::SilentPrompt;
+
 namespace {
 
-class SilentPrompt : public CUserPrompt {
-public:
-    Answer ShowMessage(const QString& text, Buttons, Icon) override {
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
-};
-
 constexpr int layerCount = 10;
-
-// Smooth gradients with a little noise, compressing like a photograph.
-QImage PhotoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(random.bounded(16));
-            row[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
-                          ((x + y) / 32 + noise) & 255);
-        }
-    }
-    return image;
-}
 
 struct Fixture {
     QTemporaryDir folder;
@@ -58,7 +39,7 @@ struct Fixture {
         doc = std::make_unique<COvrelaDoc>(prompt, CCacheMan::BudgetFromMegabytes(2048));
         doc->OnNewDocument();
         const QString source = folder.filePath(QStringLiteral("photo.png"));
-        PhotoLike(6000, 4000).save(source);
+        GradientPhoto(6000, 4000, 11).save(source);
         for (int i = 0; i < layerCount; ++i) {
             const ImageLayerPtr layer = CreateImageLayer(doc->cacheMan, nullptr, source);
             if (!layer)

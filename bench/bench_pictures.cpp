@@ -75,11 +75,12 @@ Pictures& Fixture() {
     return pictures;
 }
 
-// One iteration times decoding alone, AddImageFile into a fresh document, and
-// GetImage of the stored key after the cache let it go (a budget of one byte).
+// One iteration times decoding alone, AddImageFile into a fresh document, the
+// wait for its store file, which is written on another thread, and GetImage of
+// the stored key after the cache let it go (a budget of one byte).
 void AddPicture(benchmark::State& state, const QString& path, qint64 referenceSize) {
     using Clock = std::chrono::steady_clock;
-    double decode = 0, add = 0, reload = 0, storedSize = 0;
+    double decode = 0, add = 0, written = 0, reload = 0, storedSize = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const BitmapPtr decoded = DecodeImageFile(path);
@@ -89,6 +90,8 @@ void AddPicture(benchmark::State& state, const QString& path, qint64 referenceSi
         const auto t2 = Clock::now();
         const BitmapPtr added = cache.AddImageFile(path, key);
         const auto t3 = Clock::now();
+        cache.FinishWrites();
+        const auto t3w = Clock::now();
         const BitmapPtr again = cache.GetImage(key);
         const auto t4 = Clock::now();
         if (!decoded || !added || !again || again->Bitmap() != added->Bitmap()) {
@@ -97,13 +100,15 @@ void AddPicture(benchmark::State& state, const QString& path, qint64 referenceSi
         }
         decode += Seconds(t1 - t0);
         add += Seconds(t3 - t2);
-        reload += Seconds(t4 - t3);
+        written += Seconds(t3w - t3);
+        reload += Seconds(t4 - t3w);
         storedSize = double(QFileInfo(*cache.GetStore().FullPath(key)).size());
         state.SetIterationTime(Seconds(t3 - t2));
     }
     const double n = double(state.iterations());
     state.counters["decode_s"] = decode / n;
     state.counters["add_s"] = add / n;
+    state.counters["then_written_s"] = written / n;
     state.counters["reload_s"] = reload / n;
     state.counters["add_over_decode"] = add / decode;
     state.counters["size_over_default_png"] = storedSize / double(referenceSize);

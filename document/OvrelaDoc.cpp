@@ -216,7 +216,7 @@ void COvrelaDoc::CloseEdit(CDocView* sender, int hint) {
             layer->ClearPendingGeometry();
     }
     UpdateAllViews(sender, hint);
-    SetModifiedFlag(undo->IsModified());
+    ApplyModifiedRule();
 }
 
 void COvrelaDoc::DoEdit(CDocView* sender, int hint,
@@ -239,6 +239,10 @@ void COvrelaDoc::EndEdit(CDocView* sender, int hint) {
     editOpen = false;
 }
 
+void COvrelaDoc::ApplyModifiedRule() {
+    SetModifiedFlag(undo->IsModified());
+}
+
 // Undo and redo at the ends of the history still tell the views and give the
 // focus back, so the panes stay in step either way.
 void COvrelaDoc::MoveInHistory(bool (CUndoBuffer::*step)()) {
@@ -248,6 +252,11 @@ void COvrelaDoc::MoveInHistory(bool (CUndoBuffer::*step)()) {
     UpdateAllViews(nullptr, HINT_ALL);
     SetModifiedFlag(undo->IsModified());
     SendToViews(WM_APP_RESTOREFOCUS);
+}
+
+void COvrelaDoc::RefreshModified() {
+    if (undo)
+        SetModifiedFlag(undo->IsModified());
 }
 
 void COvrelaDoc::Undo() {
@@ -260,4 +269,9 @@ void COvrelaDoc::Redo() {
 
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
     return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
+}
+
+void COvrelaDoc::PrefetchPictures() {
+    if (cacheMan && Current())
+        cacheMan->Prefetch(PictureKeys(*Current(), false));
 }

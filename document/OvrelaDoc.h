@@ -67,13 +67,22 @@ public:
     // The composite of the whole canvas; nothing when it cannot be made.
     std::shared_ptr<CBitmapHolder> RenderDocumentBitmap(bool& hasTransparency);
 
+    // Starts decoding the project's pictures on every core, back to front, so
+    // that the first paint after opening a project finds them ready.
+    void PrefetchPictures();
+
     void DoEdit(CDocView* sender, int hint, const std::function<void(CKLayerList&)>& operation);
     // A continuous edit: one undo step however long it lasts. Returns the state
     // to change until EndEdit.
     LayerListPtr BeginEdit(CDocView* sender, int liveEditState);
     void EndEdit(CDocView* sender, int hint);
+    // Sets the modified flag by the modified rule and refreshes the title, for
+    // a continuous edit that shows its changes as they happen.
+    void ApplyModifiedRule();
     void Undo();
     void Redo();
+    // The modified flag follows the history again, for an edit still open.
+    void RefreshModified();
 
     CUserPrompt& Prompt() { return prompt; }
 

@@ -4,23 +4,40 @@
 #include "imaging/ImageCodec.h"
 
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 namespace {
 
 constexpr qint64 bytesPerMegabyte = 1024 * 1024;
 
-// Store files are never overwritten: a name given out twice fails the write.
-bool WriteNewFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return false;
+// Writes into the file the store reserved for a new name; a file that cannot
+// be written completely is removed.
+bool WriteReservedFile(const QString& path, const QByteArray& bytes) {
+    {
+        QFile file(path);
+        if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
+            file.write(bytes) == bytes.size() && file.flush())
+            return true;
     }
-    return true;
+    QFile::remove(path);
+    return false;
+}
+
+// Encodes the picture into the file reserved for it.
+bool WriteReservedFile(const QString& path, const QImage& picture) {
+    const QByteArray png = EncodeFastPng(picture);
+    QFile file(path);
+    if (png.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        return false;
+    return file.write(png) == png.size() && file.flush();
+}
+
+bool SameKey(const std::shared_ptr<CCacheItem>& item, const QString& key) {
+    return item->key.compare(key, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -34,22 +51,30 @@ qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
 }
 
 BitmapPtr CCacheMan::GetImage(const QString& key) {
-    const auto found = std::find_if(items.rbegin(), items.rend(), [&](const auto& item) {
-        return item->key.compare(key, Qt::CaseInsensitive) == 0;
-    });
+    SettleWrites(false);
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
     if (found != items.rend()) {
         auto item = *found;
         items.erase(std::next(found).base());
         items.push_back(item);
         return item->holder;
     }
-    // Stored files are upright already: no orientation step.
+    if (const std::optional<BitmapPtr> prefetched = prefetcher.Take(key)) {
+        if (*prefetched)
+            Keep(*prefetched, key);
+        return *prefetched;
+    }
+    FinishWrites();
     const auto path = store.FindFile(key);
-    const auto bytes = path ? ReadImageFileBytes(*path) : std::nullopt;
-    if (!bytes)
-        return nullptr;
-    auto holder = std::make_shared<CBitmapHolder>();
-    if (!holder->CopyFrom(DecodeImageData(*bytes).image))
+    QByteArray bytes;
+    const BitmapPtr holder = path ? DecodeStoreFile(*path, bytes) : nullptr;
+    if (!path) {
+        const auto kept = std::find_if(unwritten.begin(), unwritten.end(),
+                                       [&](const auto& item) { return SameKey(item, key); });
+        return kept != unwritten.end() ? (*kept)->holder : nullptr;
+    }
+    if (!holder)
         return nullptr;
     Keep(holder, key);
     return holder;
@@ -60,7 +85,7 @@ BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
     // A store file too large to decode again would be of no use.
     if (!holder || !holder->HasBitmap() || !IsDecodableSize(holder->Bitmap().size()))
         return nullptr;
-    return StoreAndKeep(holder, EncodeFastPng(holder->Bitmap()), outKey);
+    return StoreInBackground(holder, outKey);
 }
 
 BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
@@ -71,7 +96,7 @@ BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
     const BitmapPtr holder = DecodeImageFile(path, &png);
     if (!holder)
         return nullptr;
-    return StoreAndKeep(holder, png.isEmpty() ? EncodeFastPng(holder->Bitmap()) : png, outKey);
+    return png.isEmpty() ? StoreInBackground(holder, outKey) : StoreAndKeep(holder, png, outKey);
 }
 
 BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey) {
@@ -80,10 +105,57 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
         return nullptr;
     outKey = *name;
     const auto path = store.FullPath(*name);
-    if (png.isEmpty() || !path || !WriteNewFile(*path, png))
+    if (!path || !WriteReservedFile(*path, png))
         return nullptr;
     Keep(holder, *name);
     return holder;
+}
+
+// The new name is taken at once by an empty file; the encoded picture follows
+// from another thread while the picture is already in use.
+BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey) {
+    SettleWrites(false);
+    const auto name = store.NewFileName();
+    if (!name)
+        return nullptr;
+    outKey = *name;
+    const auto path = store.FullPath(*name);
+    if (!path || !WriteNewFile(*path, QByteArray()))
+        return nullptr;
+    PendingWrite write{*name, holder->Bitmap(), {}};
+    try {
+        write.written = std::async(std::launch::async, WriteReservedFile, *path, write.picture);
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(WriteReservedFile(*path, write.picture));
+        write.written = done.get_future();
+    }
+    pending.push_back(std::move(write));
+    Keep(holder, *name);
+    return holder;
+}
+
+void CCacheMan::FinishWrites() const {
+    SettleWrites(true);
+}
+
+void CCacheMan::SettleWrites(bool wait) const {
+    std::erase_if(pending, [&](PendingWrite& write) {
+        using namespace std::chrono_literals;
+        if (!wait && write.written.wait_for(0s) != std::future_status::ready)
+            return false;
+        if (write.written.get())
+            return true;
+        // An incomplete file must not pass for the picture; its name stays taken.
+        if (const auto path = store.FullPath(write.key);
+            path && !QFile::rename(*path, *path + QStringLiteral(".unwritten")))
+            QFile::remove(*path);
+        auto holder = std::make_shared<CBitmapHolder>();
+        if (holder->CopyFrom(std::move(write.picture)))
+            unwritten.push_back(std::make_shared<CCacheItem>(
+                CCacheItem{holder, write.key, holder->PixelCount() * 4}));
+        return true;
+    });
 }
 
 void CCacheMan::Keep(const BitmapPtr& holder, const QString& key) {
@@ -101,6 +173,29 @@ void CCacheMan::TrimToBudget() {
             return;
         }
     }
+}
+
+void CCacheMan::Prefetch(const QStringList& keys) {
+    FinishWrites(); // a file still being written would not decode
+    const QStringList cached = CachedKeys();
+    qint64 sum = 0;
+    for (const QString& key : keys) {
+        if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
+            continue;
+        const auto path = store.FindFile(key);
+        if (!path)
+            continue;
+        // The header tells the size; decoding tells whether the file is good.
+        const QSize size = QImageReader(*path).size();
+        sum += qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4;
+        if (sum >= budget)
+            return;
+        prefetcher.Queue(key, *path);
+    }
+}
+
+void CCacheMan::Release(const QString& key) {
+    std::erase_if(items, [&](const auto& item) { return SameKey(item, key); });
 }
 
 QStringList CCacheMan::CachedKeys() const {

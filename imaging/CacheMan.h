@@ -1,11 +1,14 @@
 #pragma once
 
 #include "imaging/BitmapHolder.h"
+#include "imaging/Prefetcher.h"
 #include "imaging/TempStore.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -21,7 +24,9 @@ struct CCacheItem {
 // store, named by its key; the manager keeps the most recently used pictures
 // decoded, while their sizes add up to less than the budget. Keys compare
 // without regard to case. Holders the manager drops stay alive for as long as
-// anyone else holds them.
+// anyone else holds them. A picture that has to be encoded is written on
+// another thread, so that it can be shown at once; the store is handed out
+// only once every such file is complete.
 class CCacheMan {
 public:
     // Makes the manager with a new store. A store that cannot be made leaves a
@@ -39,7 +44,7 @@ public:
     BitmapPtr GetImage(const QString& key);
 
     // Writes a decoded picture to the store under a new key, which outKey is set
-    // to, and keeps it. Nothing when it cannot be written.
+    // to, and keeps it. Nothing when its file cannot be made.
     BitmapPtr AddImage(const BitmapPtr& holder, QString& outKey);
 
     // Decodes a picture file, turns it upright by its orientation tag and adds it
@@ -51,19 +56,57 @@ public:
     // sizes, summed from the most recent, reach the budget.
     void TrimToBudget();
 
-    CTempStore& GetStore() { return store; }
-    const CTempStore& GetStore() const { return store; }
+    // Waits for the files still being written. A picture whose file could not
+    // be written stays in memory for the manager's life, and its key names no
+    // file, so that nothing takes an incomplete file for the picture.
+    void FinishWrites() const;
+
+    // Starts decoding the stored pictures of keys that are not in memory on
+    // every core, in the order given, and returns at once; GetImage of such a
+    // key takes the decoded picture, waiting for it if need be. Only as many are
+    // taken as fit the budget together, and only a few are decoded ahead of
+    // their GetImage at any time. Rendering a composite uses it, and so can
+    // the window program after opening a project.
+    void Prefetch(const QStringList& keys);
+
+    // Lets go of the picture of key: its memory is freed as soon as no one else
+    // holds it, and the next GetImage decodes the store file again.
+    void Release(const QString& key);
+
+    CTempStore& GetStore() {
+        FinishWrites();
+        return store;
+    }
+    const CTempStore& GetStore() const {
+        FinishWrites();
+        return store;
+    }
     qint64 Budget() const { return budget; }
     // Keys of the pictures held in memory, least recently used first.
     QStringList CachedKeys() const;
 
 private:
+    // A store file being encoded on another thread; the picture is the file's
+    // content should its writing fail.
+    struct PendingWrite {
+        QString key;
+        QImage picture;
+        std::future<bool> written;
+    };
+
     BitmapPtr StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey);
+    BitmapPtr StoreInBackground(const BitmapPtr& holder, QString& outKey);
     void Keep(const BitmapPtr& holder, const QString& key);
+    // Takes in the writes that have ended, or with wait all of them.
+    void SettleWrites(bool wait) const;
 
     CTempStore store;
     qint64 budget;
     std::vector<std::shared_ptr<CCacheItem>> items;
+    // After the store: writes end before the store's folder goes.
+    mutable std::vector<PendingWrite> pending;
+    mutable std::vector<std::shared_ptr<CCacheItem>> unwritten;
+    CPrefetcher prefetcher; // goes first, before the files it reads
 };
 
 using CacheManPtr = std::shared_ptr<CCacheMan>;

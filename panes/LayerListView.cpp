@@ -17,6 +17,7 @@
 
 CLayerListView::CLayerListView(COvrelaDoc& doc, const CCommandTable& commands, QWidget* parent)
     : QTreeWidget(parent), doc(doc), commands(commands), link(doc, *this) {
+    setObjectName(QStringLiteral("layerListPane"));
     setColumnCount(1);
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
@@ -137,6 +138,7 @@ void CLayerListView::TakeSelection() {
             list->selection.push_back(uint32_t(layer));
     }
     doc.UpdateAllViews(this, HINT_SELECTION);
+    doc.RefreshModified();
 }
 
 int CLayerListView::TopRow() const {

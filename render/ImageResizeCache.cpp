@@ -5,7 +5,35 @@
 #include "render/ApplyEffectCache.h"
 #include "render/Compositor.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+bool IsOpaque(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(row, row + picture.width(), [](QRgb p) { return qAlpha(p) != 255; }))
+            return false;
+    }
+    return true;
+}
+
+// The picture's own pixels seen as premultiplied, when they are that already:
+// premultiplied, or straight and opaque. Null otherwise. No pixel is copied.
+QImage SharedPremultiplied(const QImage& picture) {
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    if (picture.format() != QImage::Format_ARGB32 || !IsOpaque(picture))
+        return {};
+    auto* owner = new QImage(picture);
+    return QImage(
+        owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(),
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* image) { delete static_cast<QImage*>(image); }, owner);
+}
+
+} // namespace
 
 bool CIRCItem::Compare(const CKLayerI& a, float zoomA, const CKLayerI& b, float zoomB) const {
     return SameEffectKey(a, b) && a.interpolate == b.interpolate && a.opacity == b.opacity &&
@@ -28,6 +56,15 @@ void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
     const QImage from = effects.GetPicture(cacheMan, source);
     if (from.isNull())
         return;
+    const float sx = atZoom * look.scaleX;
+    const float sy = atZoom * look.scaleY;
+    // At its own size and opacity the picture is what drawing it would make:
+    // the entry shares its pixels instead of holding a copy.
+    if (sx == 1 && sy == 1 && look.alpha == 1) {
+        picture = SharedPremultiplied(from);
+        if (!picture.isNull())
+            return;
+    }
     const int w = int(std::ceil(from.width() * look.scaleX * atZoom));
     const int h = int(std::ceil(from.height() * look.scaleY * atZoom));
     if (w <= 0 || h <= 0)
@@ -39,8 +76,6 @@ void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
     CRasterTarget target(scaled);
     if (look.highQuality)
         target.SetInterpolation(InterpolationMode::HighQualityBilinear);
-    const float sx = atZoom * look.scaleX;
-    const float sy = atZoom * look.scaleY;
     target.DrawImage(from, QRectF(-0.5, -0.5, from.width(), from.height()),
                      ImageLayerMatrix(0, 0, from.width(), from.height(), sx, sy, false, 0),
                      look.alpha);

@@ -1,10 +1,13 @@
+#include "canvas/OvrelaCtrl.h"
 #include "common/AppFixtures.h"
 #include "common/TestRegistry.h"
 #include "gui/AppEvents.h"
 #include "gui/Shortcuts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -166,6 +169,28 @@ private Q_SLOTS:
         for (const QLabel* label : kit.frame->statusBar()->findChildren<QLabel*>())
             texts << label->text();
         QVERIFY(!texts.contains(QStringLiteral("12")));
+    }
+
+    // The canvas tells the status bar the document pixel under the pointer.
+    void canvasReportsThePointer() {
+        TempSettings temp;
+        FrameKit kit(temp.store);
+        auto* canvas = kit.frame->findChild<COvrelaCtrl*>();
+        QVERIFY(canvas);
+        const auto texts = [&] {
+            QStringList found;
+            for (const QLabel* label : kit.frame->statusBar()->findChildren<QLabel*>())
+                found << label->text();
+            return found;
+        };
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+        QVERIFY(texts().contains(QStringLiteral("22")));
+        QVERIFY(texts().contains(QStringLiteral("32")));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(canvas->viewport(), &leave);
+        QVERIFY(!texts().contains(QStringLiteral("22")));
     }
 
     void placementRoundTrip_data() {

@@ -22,13 +22,7 @@ class TestClipboardInterop : public QObject {
     std::unique_ptr<XServer> server;
     ScopedTmpDir tmp;
 
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        variables.insert(QStringLiteral("DISPLAY"), server->Display());
-        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        variables.insert(QStringLiteral("TMPDIR"), tmp.path());
-        return variables;
-    }
+    QProcessEnvironment Environment() const { return server->Environment(tmp.path()); }
 
     QString Picture(const QString& name, QSize size, QRgb colour) {
         QImage image(size, QImage::Format_ARGB32);

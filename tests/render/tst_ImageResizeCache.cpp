@@ -122,6 +122,31 @@ private Q_SLOTS:
         QVERIFY(Near(picture.pixel(1, 0), qRgba(255, 0, 0, 128), 1));
     }
 
+    // At its own size and opacity an opaque picture is shared, not copied; a
+    // translucent one is drawn premultiplied.
+    void ownSizeSharesOpaquePictures_data() {
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("opaque") << kRed << true;
+        QTest::newRow("translucent") << qRgba(255, 0, 0, 128) << false;
+    }
+    void ownSizeSharesOpaquePictures() {
+        QFETCH(QRgb, colour);
+        QFETCH(bool, shared);
+        const QImage solid = Solid(8, 4, colour);
+        const QString solidKey = AddPicture(*cacheMan, solid);
+        CImageResizeCache cache;
+        const QImage entry =
+            cache.Create(*cacheMan, effects, ImageLayer(cacheMan, solidKey, solid), 1);
+        const BitmapPtr source = cacheMan->GetImage(solidKey);
+        QCOMPARE(entry.constBits() == source->Bits(), shared);
+        QCOMPARE(entry.format(), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(Near(Straight(entry).pixel(7, 3), colour, 1));
+        // Scaled, it is drawn as always.
+        const auto half = ImageLayer(cacheMan, solidKey, solid, 0, 0, 0.5f);
+        QVERIFY(cache.Create(*cacheMan, effects, half, 1).constBits() != source->Bits());
+    }
+
     void layersShowingTheSameShareOneEntry() {
         CImageResizeCache cache;
         cache.BeginPass();

@@ -1,0 +1,316 @@
+// The canvas window's speed, measured on the real control in an offscreen
+// window with a client area of 1920 × 1080 showing ten 6000 × 4000 pictures.
+// Every iteration is one frame: the event that changes the view and the
+// synchronous repaint it causes. Each benchmark reports the median, the 95th
+// percentile and the slowest frame in milliseconds. Goals:
+//   MoveOnePixel        median ≤ 16 ms, p95 ≤ 33 ms
+//   ZoomChange          ≤ 16 ms once the resize cache holds the level
+//   ZoomFirstBuild      reported: the first repaint at a new level
+//   ScrollStep          ≤ 8 ms
+//   LiveResizeLowRes    ≤ 40 ms a frame, with UseLowRes on
+//   JpegToFirstPaint    first_paint_over_decode ≤ 1.5: a 6000 × 4000 JPEG added
+//                       to an empty document until the canvas has painted it,
+//                       against decoding that JPEG in the same run
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaView.h"
+#include "document/OvrelaDoc.h"
+#include "exchange/LayerCommands.h"
+#include "gui/AppEvents.h"
+#include "gui/AppSettings.h"
+#include "gui/SettingsStore.h"
+#include "gui/WidgetPrompt.h"
+#include "imaging/CacheMan.h"
+#include "imaging/ImageCodec.h"
+#include "model/KLayerI.h"
+#include "render/Calibration.h"
+
+#include <QApplication>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QSize client(1920, 1080);
+constexpr int pictureCount = 10;
+constexpr int pictureWidth = 6000;
+constexpr int pictureHeight = 4000;
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Smooth shading, fine texture and sensor-like noise: decodes like a photo.
+QImage PhotoLike(int width, int height, quint32 seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double fy = double(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double fx = double(x) / width;
+            double v = 0.5 + 0.3 * std::sin(fx * 7 + fy * 3 + seed) * std::cos(fy * 5 - fx * 2);
+            v += 0.06 * std::sin(x * 0.21 + std::sin(y * 0.05) * 4) * std::sin(y * 0.17);
+            const int noise = int(random.bounded(9)) - 4;
+            const auto channel = [&](double k) {
+                return std::clamp(int(255 * v * k) + noise, 0, 255);
+            };
+            row[x] = qRgb(channel(1.0), channel(0.85 + 0.1 * fy), channel(0.7 + 0.2 * fx));
+        }
+    }
+    return image;
+}
+
+// The frames of one benchmark, reported as counters.
+class FrameTimes {
+public:
+    void Add(benchmark::State& state, Clock::duration frame) {
+        times.push_back(Milliseconds(frame));
+        state.SetIterationTime(times.back() / 1000);
+    }
+    void Report(benchmark::State& state) {
+        if (times.empty())
+            return;
+        std::sort(times.begin(), times.end());
+        const auto at = [&](double q) { return times[size_t(q * double(times.size() - 1))]; };
+        state.counters["median_ms"] = at(0.5);
+        state.counters["p95_ms"] = at(0.95);
+        state.counters["max_ms"] = times.back();
+    }
+
+private:
+    std::vector<double> times;
+};
+
+// A window of the program's own: view, bar and canvas on a document, sized
+// so that the canvas's client area is 1920 × 1080.
+struct Window {
+    QTemporaryDir dir;
+    CSettingsStore store{dir.filePath("settings.ini")};
+    CAppSettings settings{store};
+    CWidgetPrompt prompt;
+    std::unique_ptr<COvrelaDoc> doc;
+    std::unique_ptr<COvrelaView> view;
+
+    explicit Window(qint64 cacheBudget) {
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        settings.Load();
+        settings.pixelsRealTime = PixelsRealTimeFromSpeed(MeasureDrawingSpeed());
+        doc = std::make_unique<COvrelaDoc>(prompt, cacheBudget);
+        doc->OnNewDocument();
+        view = std::make_unique<COvrelaView>(*doc, settings);
+        view->resize(client + QSize(40, 60));
+        view->show();
+        FitClient();
+        doc->InitialUpdateAllViews();
+        Settle();
+    }
+    ~Window() {
+        view.reset();
+        doc.reset();
+    }
+
+    COvrelaCtrl& Ctrl() const { return *view->Ctrl(); }
+    QWidget* Viewport() const { return view->Ctrl()->viewport(); }
+
+    void FitClient() {
+        for (int i = 0; i < 3; ++i) {
+            Settle();
+            view->resize(view->size() + client - Viewport()->size());
+        }
+        Settle();
+    }
+    static void Settle() { QApplication::processEvents(); }
+    void Repaint() { Viewport()->repaint(); }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, Viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &event);
+    }
+    void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton); }
+    void MoveTo(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::LeftButton); }
+    void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
+};
+
+// Ten photos cascaded over one another, the front one faded to half, as
+// when tracing one picture over others.
+struct TenPictures : Window {
+    TenPictures() : Window(CCacheMan::BudgetFromMegabytes(512)) {
+        for (int i = 0; i < pictureCount; ++i) {
+            auto holder = std::make_shared<CBitmapHolder>();
+            holder->CopyFrom(PhotoLike(pictureWidth, pictureHeight, quint32(i + 1)));
+            const ImageLayerPtr layer = CreateImageLayer(doc->cacheMan, holder, "photo.jpg");
+            layer->x = i * 120;
+            layer->y = i * 90;
+            if (i == pictureCount - 1)
+                layer->opacity = 50;
+            AddLayer(*doc, nullptr, layer);
+        }
+        doc->cacheMan->GetStore(); // every store file written
+        Settle();
+        Repaint();
+    }
+    // The client point over the front picture's left edge.
+    QPoint FrontLeftEdge() const {
+        const KPointF p = Ctrl().DocToClient({float((pictureCount - 1) * 120), 1000});
+        return {int(p.x), int(p.y)};
+    }
+};
+
+// Made once, on first use, and gone before the application object.
+std::unique_ptr<TenPictures> tenPictures;
+
+TenPictures& Ten() {
+    if (!tenPictures)
+        tenPictures = std::make_unique<TenPictures>();
+    return *tenPictures;
+}
+
+void Reset(TenPictures& scene) {
+    SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, 3);
+    scene.Ctrl().horizontalScrollBar()->setValue(0);
+    scene.Ctrl().verticalScrollBar()->setValue(0);
+    scene.Repaint();
+}
+
+// Runs frame() once a benchmark iteration and times it.
+void Frames(benchmark::State& state, const std::function<void(int)>& frame) {
+    FrameTimes times;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        frame(n++);
+        times.Add(state, Clock::now() - start);
+    }
+    times.Report(state);
+}
+
+// A selected picture in the middle of the stack dragged one pixel at a time.
+void BM_MoveOnePixel(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    const KPointF inside = scene.Ctrl().DocToClient({700, 600});
+    const QPoint grab(int(inside.x), int(inside.y));
+    scene.doc->Current()->selection = {5};
+    scene.Press(grab);
+    scene.MoveTo(grab + QPoint(2, 0)); // past the click threshold, the edit begun
+    Frames(state, [&](int n) { scene.MoveTo(grab + QPoint(n % 2 == 0 ? 3 : 2, 0)); });
+    scene.Release(grab + QPoint(2, 0));
+}
+BENCHMARK(BM_MoveOnePixel)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// Between 100 % and 200 %, whose back buffer both use the same pictures.
+void BM_ZoomChange(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    Frames(state, [&](int n) {
+        SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, n % 2 == 0 ? 4 : 3);
+        scene.Repaint();
+    });
+}
+BENCHMARK(BM_ZoomChange)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Between 100 % and 50 %: every repaint scales all ten pictures anew.
+void BM_ZoomFirstBuild(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    Frames(state, [&](int n) {
+        SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, n % 2 == 0 ? 2 : 3);
+        scene.Repaint();
+    });
+    Reset(scene);
+}
+BENCHMARK(BM_ZoomFirstBuild)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// One line of the vertical scroll bar, down and up again.
+void BM_ScrollStep(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    QScrollBar* bar = scene.Ctrl().verticalScrollBar();
+    bar->setValue(400);
+    Frames(state, [&](int n) {
+        bar->triggerAction(n % 2 == 0 ? QAbstractSlider::SliderSingleStepAdd
+                                      : QAbstractSlider::SliderSingleStepSub);
+    });
+}
+BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The front picture's left edge dragged with UseLowRes on: the picture is
+// drawn live from a reduced copy at every step.
+void BM_LiveResizeLowRes(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    scene.settings.useLowRes = true;
+    scene.doc->Current()->selection = {uint32_t(pictureCount)};
+    const QPoint grab = scene.FrontLeftEdge();
+    scene.Press(grab);
+    scene.MoveTo(grab + QPoint(2, 0)); // the reduced copy is made here
+    Frames(state, [&](int n) { scene.MoveTo(grab + QPoint(3 + n % 20, 0)); });
+    scene.Release(grab + QPoint(2, 0));
+    scene.doc->Undo();
+    state.counters["reduced_to"] =
+        LowResFactor(*std::static_pointer_cast<CKLayerI>(scene.doc->Current()->layers.back()), true,
+                     scene.settings.pixelsRealTime);
+}
+BENCHMARK(BM_LiveResizeLowRes)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// A photo added to an empty document until the canvas has painted it,
+// against decoding the same file, alternately in each iteration.
+void BM_JpegToFirstPaint(benchmark::State& state) {
+    Window window(CCacheMan::BudgetFromMegabytes(512));
+    const QString path = window.dir.filePath("photo.jpg");
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.write(PhotoLike(pictureWidth, pictureHeight, 42));
+    std::vector<double> decodes;
+    FrameTimes paints;
+    for (auto _ : state) {
+        window.doc->OnNewDocument();
+        window.doc->InitialUpdateAllViews();
+        window.Repaint();
+        const auto t0 = Clock::now();
+        const BitmapPtr decoded = DecodeImageFile(path);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(decoded);
+        const auto t2 = Clock::now();
+        AddImageFile(*window.doc, nullptr, path);
+        window.Repaint();
+        const auto t3 = Clock::now();
+        paints.Add(state, t3 - t2);
+        decodes.push_back(Milliseconds(t1 - t0));
+        window.doc->cacheMan->GetStore(); // the store file is complete before the next round
+    }
+    paints.Report(state);
+    std::sort(decodes.begin(), decodes.end());
+    const double decode = decodes[decodes.size() / 2];
+    state.counters["decode_median_ms"] = decode;
+    state.counters["first_paint_over_decode"] = state.counters["median_ms"] / decode;
+}
+BENCHMARK(BM_JpegToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tenPictures.reset();
+    return 0;
+}

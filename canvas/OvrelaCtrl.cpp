@@ -1,0 +1,340 @@
+// The canvas window: its messages, scrolling, zoom, wheel and keys.
+#include "canvas/OvrelaCtrl.h"
+
+#include "canvas/OvrelaView.h"
+#include "document/OvrelaDoc.h"
+#include "gui/AppEvents.h"
+#include "gui/AppSettings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    return (buttons & Qt::LeftButton ? FlagLeft : 0) | (buttons & Qt::RightButton ? FlagRight : 0) |
+           (modifiers & Qt::ShiftModifier ? FlagShift : 0) |
+           (modifiers & Qt::ControlModifier ? FlagCtrl : 0) |
+           (buttons & Qt::MiddleButton ? FlagMiddle : 0);
+}
+
+COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* parent)
+    : QAbstractScrollArea(parent), view(view), settings(settings),
+      lowResCache(settings.lowResCacheMax),
+      ctrlDown(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) {
+    setObjectName(QStringLiteral("canvas"));
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    // Every pixel is painted from the back buffer; nothing to erase first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    for (const ScrollAxis axis : {ScrollAxis::Horizontal, ScrollAxis::Vertical}) {
+        QScrollBar* bar = Bar(axis);
+        bar->setSingleStep(CCanvasGeometry::lineStep);
+        connect(bar, &QScrollBar::actionTriggered, this,
+                [this, axis](int action) { OnScrollAction(axis, action); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this, axis] {
+            ScrollCommandOn(axis, ScrollCommand::ThumbPosition, Bar(axis)->value());
+        });
+    }
+    SetCursorIndex(CursorArrow);
+}
+
+// A drag cut short by the window closing still ends its edit.
+COvrelaCtrl::~COvrelaCtrl() {
+    Release(lastFlags);
+}
+
+COvrelaDoc* COvrelaCtrl::Document() const {
+    return view.Document();
+}
+
+LayerListPtr COvrelaCtrl::CurrentList() const {
+    const COvrelaDoc* doc = Document();
+    return doc ? doc->Current() : nullptr;
+}
+
+std::optional<QSize> COvrelaCtrl::Extent() const {
+    const LayerListPtr list = CurrentList();
+    if (!list)
+        return std::nullopt;
+    const CResizeDrag resizing = ResizingLayer();
+    return list->GetCanvasSize(resizing.index, resizing.dragStartCentre);
+}
+
+CResizeDrag COvrelaCtrl::ResizingLayer() const {
+    if (!drag.buttonDown || drag.pressHit.kind != HitHandle)
+        return {};
+    return {drag.pressHit.index, drag.dragStartCentre};
+}
+
+bool COvrelaCtrl::IsResizeDragOf(int index) const {
+    return drag.buttonDown && drag.pressHit.kind == HitHandle && drag.pressHit.index == index;
+}
+
+QScrollBar* COvrelaCtrl::Bar(ScrollAxis axis) const {
+    return axis == ScrollAxis::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+}
+
+void COvrelaCtrl::SetCursorIndex(int index) {
+    viewport()->setCursor(cursors.At(index));
+}
+
+void COvrelaCtrl::ReportPointer(QPoint docPoint) {
+    Q_EMIT pointerPositionChanged(docPoint.x(), docPoint.y());
+}
+
+void COvrelaCtrl::ReportNoPointer() {
+    Q_EMIT pointerPositionChanged(noPointer, noPointer);
+}
+
+void COvrelaCtrl::Invalidate() {
+    viewport()->update();
+}
+
+void COvrelaCtrl::RepaintNow() {
+    viewport()->repaint();
+}
+
+void COvrelaCtrl::RefreshModified() {
+    if (COvrelaDoc* doc = Document())
+        doc->RefreshModified();
+}
+
+void COvrelaCtrl::TellViews(int hint) {
+    if (COvrelaDoc* doc = Document())
+        doc->UpdateAllViews(&view, hint);
+}
+
+CHitResult COvrelaCtrl::HitTest(QPoint client, bool preferSelected) {
+    const LayerListPtr list = CurrentList();
+    if (!list)
+        return {{}, geometry.DocPointAt(client)};
+    return ::HitTest(*list, geometry, client, preferSelected, settings.hitInteriorOnSel,
+                     ResizingLayer());
+}
+
+bool COvrelaCtrl::UpdateScrollRanges() {
+    const bool pulledBack = geometry.UpdateScrollRanges(Extent());
+    SyncScrollBars();
+    return pulledBack;
+}
+
+// The bars are told only what changed, and their signals are not taken for
+// the user's scrolling meanwhile.
+void COvrelaCtrl::SyncScrollBars() {
+    ++updatingBars;
+    for (const ScrollAxis axis : {ScrollAxis::Horizontal, ScrollAxis::Vertical}) {
+        if (const auto data = geometry.TakeBarChange(axis)) {
+            QScrollBar* bar = Bar(axis);
+            bar->setRange(0, data->MaxPosition());
+            bar->setPageStep(qMax(1, data->page));
+            bar->setValue(data->position);
+        }
+    }
+    --updatingBars;
+}
+
+void COvrelaCtrl::RefreshLayout() {
+    UpdateScrollRanges();
+    compositeDirty = true;
+    Invalidate();
+}
+
+void COvrelaCtrl::ResetForDocument(int zoomIndex) {
+    geometry.Reset(zoomIndex);
+    SyncScrollBars();
+    if (viewBar)
+        SendAppMessage(viewBar, WM_APP_ZOOMCHANGED, geometry.ZoomIndex());
+    resizeCache.Clear();
+    lowResCache.Clear();
+    compositeDirty = true;
+}
+
+void COvrelaCtrl::ZoomAt(int zoomIndex, QPoint client) {
+    geometry.ZoomAt(zoomIndex, client, Extent());
+    if (viewBar)
+        SendAppMessage(viewBar, WM_APP_ZOOMCHANGED, zoomIndex);
+    SyncScrollBars();
+    compositeDirty = true;
+    Invalidate();
+}
+
+void COvrelaCtrl::ScrollTo(ScrollAxis axis, int position) {
+    if (position == geometry.Scroll(axis))
+        return;
+    geometry.SetScroll(axis, position);
+    // The whole composite is drawn again, so the window is repainted whole
+    // rather than moved.
+    compositeDirty = true;
+    RepaintNow();
+}
+
+void COvrelaCtrl::ScrollCommandOn(ScrollAxis axis, ScrollCommand command, int thumb) {
+    ScrollTo(axis, geometry.ScrollTarget(axis, command, thumb));
+    // While the thumb is dragged the bar shows its own position.
+    if (command != ScrollCommand::ThumbTrack)
+        SyncScrollBars();
+}
+
+void COvrelaCtrl::OnScrollAction(ScrollAxis axis, int action) {
+    QScrollBar* bar = Bar(axis);
+    ScrollCommand command = ScrollCommand::EndScroll;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        command = ScrollCommand::LineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        command = ScrollCommand::LineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        command = ScrollCommand::PageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        command = ScrollCommand::PageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        command = ScrollCommand::Top;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        command = ScrollCommand::Bottom;
+        break;
+    case QAbstractSlider::SliderMove:
+        command = ScrollCommand::ThumbTrack;
+        break;
+    default:
+        return;
+    }
+    ScrollCommandOn(axis, command, bar->sliderPosition());
+    // The bar goes where the canvas went, not where its own step would take it.
+    ++updatingBars;
+    bar->setSliderPosition(geometry.Scroll(axis));
+    --updatingBars;
+}
+
+void COvrelaCtrl::scrollContentsBy(int, int) {
+    if (updatingBars)
+        return;
+    ScrollTo(ScrollAxis::Horizontal, horizontalScrollBar()->value());
+    ScrollTo(ScrollAxis::Vertical, verticalScrollBar()->value());
+}
+
+void COvrelaCtrl::resizeEvent(QResizeEvent*) {
+    geometry.Resize(viewport()->size());
+    compositeDirty = true;
+    UpdateScrollRanges();
+    Invalidate();
+}
+
+void COvrelaCtrl::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (const auto zoom = geometry.WheelZoomIndex(delta))
+            ZoomAt(*zoom, event->position().toPoint());
+    } else {
+        const int target = geometry.WheelScrollTarget(delta);
+        if (target != geometry.Scroll(ScrollAxis::Vertical))
+            ScrollCommandOn(ScrollAxis::Vertical, ScrollCommand::ThumbPosition, target);
+    }
+    event->accept();
+    ResyncMouseMove(MouseKeyFlags(event->buttons(), event->modifiers()));
+}
+
+void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
+    const auto scroll = [&](ScrollAxis axis, ScrollCommand command) {
+        ScrollCommandOn(axis, command);
+        event->accept();
+    };
+    switch (event->key()) {
+    case Qt::Key_Up:
+        return scroll(ScrollAxis::Vertical, ScrollCommand::LineUp);
+    case Qt::Key_Down:
+        return scroll(ScrollAxis::Vertical, ScrollCommand::LineDown);
+    case Qt::Key_Left:
+        return scroll(ScrollAxis::Horizontal, ScrollCommand::LineUp);
+    case Qt::Key_Right:
+        return scroll(ScrollAxis::Horizontal, ScrollCommand::LineDown);
+    case Qt::Key_PageUp:
+        return scroll(ScrollAxis::Vertical, ScrollCommand::PageUp);
+    case Qt::Key_PageDown:
+        return scroll(ScrollAxis::Vertical, ScrollCommand::PageDown);
+    case Qt::Key_Escape:
+        if (drag.buttonDown) {
+            CancelMode();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void COvrelaCtrl::OnPointerOverApp(bool over) {
+    if (over == pointerOverApp)
+        return;
+    pointerOverApp = over;
+    // The frames show only while the pointer is over the program; the
+    // composite itself stays as it is.
+    if (!drag.buttonDown)
+        RepaintNow();
+}
+
+// The remembered state follows every change, also between drags, so the
+// first change during a drag is never taken for no change.
+void COvrelaCtrl::OnCtrlKeyChanged(bool down) {
+    if (down == ctrlDown)
+        return;
+    ctrlDown = down;
+    if (drag.buttonDown)
+        ResyncMouseMove(CurrentButtons() | (down ? FlagCtrl : 0));
+}
+
+int COvrelaCtrl::CurrentButtons() const {
+    return lastFlags & (FlagLeft | FlagRight | FlagMiddle);
+}
+
+void COvrelaCtrl::ResyncMouseMove() {
+    ResyncMouseMove(CurrentButtons() | (ctrlDown ? FlagCtrl : 0));
+}
+
+bool COvrelaCtrl::HandleAppMessage(CAppEvent& message) {
+    switch (message.Message()) {
+    case WM_APP_LAYOUTCHANGED:
+        RefreshLayout();
+        message.result = 1;
+        return true;
+    case WM_APP_SETZOOM:
+        if (message.wParam != geometry.ZoomIndex())
+            ZoomAt(int(message.wParam), QPoint(0, 0));
+        message.result = 1;
+        return true;
+    case WM_APP_POINTEROVERAPP:
+        OnPointerOverApp(message.wParam != 0);
+        return true;
+    case WM_APP_CTRLKEYCHANGED:
+        OnCtrlKeyChanged(message.wParam != 0);
+        message.result = 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool COvrelaCtrl::event(QEvent* event) {
+    if (CAppEvent::MessageOf(event) && HandleAppMessage(static_cast<CAppEvent&>(*event)))
+        return true;
+    // Losing the window or the focus in the middle of a drag ends it.
+    if ((event->type() == QEvent::WindowDeactivate || event->type() == QEvent::FocusOut) &&
+        drag.buttonDown)
+        CancelMode();
+    return QAbstractScrollArea::event(event);
+}
+
+bool COvrelaCtrl::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave)
+        ReportNoPointer();
+    return QAbstractScrollArea::viewportEvent(event);
+}

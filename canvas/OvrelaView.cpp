@@ -1,0 +1,41 @@
+#include "canvas/OvrelaView.h"
+
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaViewBar.h"
+#include "gui/AppSettings.h"
+#include "gui/Shortcuts.h"
+
+#include <QVBoxLayout>
+
+COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* parent)
+    : QWidget(parent), settings(settings), bar(new COvrelaViewBar(settings)),
+      ctrl(new COvrelaCtrl(*this, settings)), link(doc, *this) {
+    setObjectName(QStringLiteral("canvasView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(ctrl, 1);
+    bar->SetCanvas(ctrl);
+    ctrl->SetViewBar(bar);
+    new CShortcutFilter(fullShortcuts, this);
+    setMinimumSize(100, 100);
+}
+
+// The canvas goes first, while it can still end a drag through this view.
+COvrelaView::~COvrelaView() {
+    delete ctrl;
+}
+
+void COvrelaView::OnUpdate(CDocView*, int hint) {
+    if (hint != HINT_SELECTION) {
+        ctrl->UpdateScrollRanges();
+        ctrl->SetCompositeDirty();
+    }
+    ctrl->Invalidate();
+}
+
+void COvrelaView::OnInitialUpdate() {
+    ctrl->ResetForDocument(settings.defaultZoomIndex);
+    OnUpdate(nullptr, HINT_ALL);
+}
