@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CommandSink.h"
 #include "common/FakePrompt.h"
 #include "common/LayerFixtures.h"
 #include "common/ScopedTmpDir.h"
@@ -37,20 +38,20 @@ inline std::vector<LayerPtr> LayersFromSpec(const QString& spec) {
 }
 
 // A shown layer list pane on a fresh document, with a text field below it in
-// the same window, a command table for its menu, and the answers of the
-// copy-or-move question.
-struct PaneKit {
+// a window that records the commands posted to it, a command table for its
+// menu, and the answers of the copy-or-move question.
+struct ListKit {
     ScopedTmpDir tmp;
     FakePrompt prompt;
     COvrelaDoc doc{prompt, 64 << 20};
     CCommandTable commands;
-    QWidget window;
+    CommandSink window;
     CLayerListView& pane = *new CLayerListView(doc, commands, &window);
     QLineEdit& other = *new QLineEdit(&window);
     QList<bool> asked; // moveAllowed of every copy-or-move question
     int answer = 0;    // what the question answers
 
-    explicit PaneKit(const QString& spec = {}, QSize size = QSize(220, 300)) {
+    explicit ListKit(const QString& spec = {}, QSize size = QSize(220, 300)) {
         doc.OnNewDocument();
         if (!spec.isEmpty())
             Add(LayersFromSpec(spec));

@@ -5,8 +5,10 @@
 #include "exchange/Import.h"
 #include "exchange/LayerCommands.h"
 #include "exchange/LayerMimeData.h"
+#include "gui/CommandIds.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
@@ -61,17 +63,17 @@ std::unique_ptr<QMimeData> DraggedLayers(const COvrelaDoc& doc) {
 }
 
 // A point in the upper or lower half of a row.
-QPoint InRow(const PaneKit& kit, int row, bool lowerHalf) {
+QPoint InRow(const ListKit& kit, int row, bool lowerHalf) {
     const QRect rect = kit.RowRect(row);
     return QPoint(rect.left() + 20, lowerHalf ? rect.bottom() - 2 : rect.top() + 2);
 }
 
-QPoint BelowRows(const PaneKit& kit) {
+QPoint BelowRows(const ListKit& kit) {
     return QPoint(20, kit.RowRect(kit.pane.topLevelItemCount() - 1).bottom() + 10);
 }
 
 // Clicks a row as a user would, with the keys given held.
-void ClickRow(PaneKit& kit, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+void ClickRow(ListKit& kit, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QTest::mouseClick(kit.Viewport(), Qt::LeftButton, keys, kit.RowRect(row).center());
 }
 
@@ -106,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(Kinds, icons);
 
-        PaneKit kit(spec);
+        ListKit kit(spec);
         QCOMPARE(kit.Rows(), rows);
         for (int row = 0; row < icons.size(); ++row) {
             QCOMPARE(IconImage(kit.pane.topLevelItem(row)->icon(0)),
@@ -153,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, keys);
         QFETCH(QList<uint32_t>, layers);
 
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         QStringList log;
         LinkedView canvas(kit.doc, QStringLiteral("canvas"), log);
         const int steps = kit.Steps();
@@ -170,14 +172,14 @@ private Q_SLOTS:
     }
 
     void aClickBelowTheRowsEmptiesTheSelection() {
-        PaneKit kit("R:A R:B");
+        ListKit kit("R:A R:B");
         ClickRow(kit, 0);
         QTest::mouseClick(kit.Viewport(), Qt::LeftButton, {}, BelowRows(kit));
         QVERIFY(kit.List().selection.empty());
     }
 
     void documentSelectionReselectsRows() {
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         kit.Select({1, 3});
         QCOMPARE(kit.SelectedRows(), (QList<int>{1, 3}));
         // Showing it leaves the document's selection and its order alone.
@@ -215,7 +217,7 @@ private Q_SLOTS:
         QString spec;
         for (int i = 0; i < 12; ++i)
             spec += QStringLiteral("R:L%1 ").arg(i);
-        PaneKit kit(spec + QStringLiteral("R R:B"), QSize(200, 120));
+        ListKit kit(spec + QStringLiteral("R R:B"), QSize(200, 120));
         kit.pane.ScrollToTopRow(3);
         QCOMPARE(kit.pane.TopRow(), 3);
         kit.Select({13});
@@ -236,7 +238,7 @@ private Q_SLOTS:
         QString spec;
         for (int i = 0; i < 30; ++i)
             spec += QStringLiteral("R:L%1 ").arg(i);
-        PaneKit kit(spec, QSize(200, 120));
+        ListKit kit(spec, QSize(200, 120));
         kit.pane.setFocus();
         kit.pane.verticalScrollBar()->setValue(10);
 
@@ -256,7 +258,7 @@ private Q_SLOTS:
         QString spec;
         for (int i = 0; i < 30; ++i)
             spec += QStringLiteral("R ");
-        PaneKit kit(spec, QSize(200, 120));
+        ListKit kit(spec, QSize(200, 120));
         kit.pane.ScrollToTopRow(1000);
         const int top = kit.pane.TopRow();
         QVERIFY(top > 0);
@@ -283,11 +285,102 @@ private Q_SLOTS:
         QFETCH(bool, after);
         QFETCH(int, target);
 
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         const auto mark = kit.pane.MarkAt(InRow(kit, row, lowerHalf));
         QVERIFY(mark);
         QCOMPARE(*mark, (CLayerListView::InsertMark{row, after}));
         QCOMPARE(kit.pane.TargetIndex(*mark), target);
+    }
+
+    // The right button opens the pane's menu once released; its items take
+    // their state from the command table after the press has selected the row.
+    void contextMenuRunsTheDocumentCommands_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<bool>>("enabled"); // cut, copy, paste, delete, select all
+
+        QTest::newRow("a layer") << 0 << QList<bool>{true, true, false, true, true};
+        QTest::newRow("the canvas") << 2 << QList<bool>{false, true, false, false, true};
+    }
+    void contextMenuRunsTheDocumentCommands() {
+        QFETCH(int, row);
+        QFETCH(QList<bool>, enabled);
+
+        ListKit kit("R:A R:B");
+        const auto reorder = [&kit] { return CommandState{CanReorder(kit.doc)}; };
+        const auto selected = [&kit] { return CommandState{!kit.List().selection.empty()}; };
+        QList<int> ran;
+        kit.commands.Add(
+            ID_EDIT_CUT, [&] { ran << ID_EDIT_CUT; }, reorder);
+        kit.commands.Add(
+            ID_EDIT_COPY, [&] { ran << ID_EDIT_COPY; }, selected);
+        kit.commands.Add(
+            ID_EDIT_CLEAR, [&] { DeleteSelected(kit.doc, nullptr); }, reorder);
+        kit.commands.Add(ID_EDIT_SELECT_ALL, [&] { SelectAll(kit.doc, nullptr); });
+        // Nobody answers paste here: its item is disabled.
+
+        const QPoint at = kit.RowRect(row).center();
+        QTest::mousePress(kit.Viewport(), Qt::RightButton, {}, at);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::mouseRelease(kit.Viewport(), Qt::RightButton, {}, at);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(Selection(kit.List()), QList<uint32_t>{uint32_t(2 - row)});
+
+        QStringList texts;
+        QList<bool> states;
+        QAction* selectAll = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (!action->isSeparator())
+                states << action->isEnabled();
+            if (action->text() == u"すべて選択(&A)")
+                selectAll = action;
+        }
+        QCOMPARE(texts, (QStringList{"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "削除(D)", "-",
+                                     "すべて選択(&A)"}));
+        QCOMPARE(states, enabled);
+
+        selectAll->trigger();
+        menu->close();
+        QCOMPARE(Selection(kit.List()), (QList<uint32_t>{0, 1, 2}));
+        QCOMPARE(kit.SelectedRows(), (QList<int>{0, 1, 2}));
+        QVERIFY(ran.isEmpty());
+    }
+
+    // The program's shortcuts go to the main window as commands and do not act
+    // on the rows themselves; other keys move through the rows as usual.
+    void keysArePostedOrMoveTheSelection_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command"); // 0: none posted
+        QTest::addColumn<QList<uint32_t>>("selection");
+
+        const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const QList<uint32_t> unchanged{2};
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << int(ID_EDIT_COPY) << unchanged;
+        QTest::newRow("Shift+Insert")
+            << int(Qt::Key_Insert) << shift << int(ID_EDIT_PASTE) << unchanged;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << int(ID_EDIT_CLEAR) << unchanged;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(ID_EDIT_SELECT_ALL) << unchanged;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << int(ID_EDIT_UNDO) << unchanged;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0 << QList<uint32_t>{1};
+        QTest::newRow("Shift+Up") << int(Qt::Key_Up) << shift << 0 << QList<uint32_t>{3, 2};
+    }
+    void keysArePostedOrMoveTheSelection() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        QFETCH(QList<uint32_t>, selection);
+
+        ListKit kit("R:A R:B R:C");
+        ClickRow(kit, 1);
+        QCOMPARE(Selection(kit.List()), QList<uint32_t>{2});
+        QTest::keyClick(&kit.pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::sendPostedEvents();
+
+        QCOMPARE(kit.window.commands, command ? QList<int>{command} : QList<int>{});
+        QCOMPARE(Selection(kit.List()), selection);
+        QCOMPARE(Names(kit.List()), QStringLiteral("ABC"));
     }
 
     void dragEntryIsClassified_data() {
@@ -309,7 +402,7 @@ private Q_SLOTS:
         QFETCH(int, action);
         QFETCH(bool, marked);
 
-        PaneKit kit("R:A R:B");
+        ListKit kit("R:A R:B");
         kit.Select({1});
         std::unique_ptr<QMimeData> data = DraggedLayers(kit.doc);
         if (what != u"layers") {
@@ -367,7 +460,7 @@ private Q_SLOTS:
         QFETCH(QList<uint32_t>, selection);
         QFETCH(int, action);
 
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         kit.Select({selected.begin(), selected.end()});
         const int steps = kit.Steps();
         const std::unique_ptr<QMimeData> data = DraggedLayers(kit.doc);
@@ -402,7 +495,7 @@ private Q_SLOTS:
         QFETCH(QString, names);
         QFETCH(int, action);
 
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         kit.Select({2});
         kit.answer = answer;
         const int steps = kit.Steps();
@@ -416,7 +509,7 @@ private Q_SLOTS:
     }
 
     void droppedPicturesGoWhereTheMarkIs() {
-        PaneKit kit("R:A R:B");
+        ListKit kit("R:A R:B");
         const QString path = kit.tmp.filePath(QStringLiteral("夕焼け.png"));
         QImage picture(30, 20, QImage::Format_ARGB32);
         picture.fill(Qt::red);
@@ -435,7 +528,7 @@ private Q_SLOTS:
     }
 
     void aRightButtonPictureDropOffersCopyOnly() {
-        PaneKit kit("R:A");
+        ListKit kit("R:A");
         const QString path = kit.tmp.filePath(QStringLiteral("p.png"));
         QImage picture(4, 4, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
@@ -472,7 +565,7 @@ private Q_SLOTS:
         QFETCH(bool, onSelf);
         QFETCH(QString, names);
 
-        PaneKit kit("R:A R:B R:C R:D");
+        ListKit kit("R:A R:B R:C R:D");
         kit.Select({selected.begin(), selected.end()});
         const int steps = kit.Steps();
         QStringList formats;
@@ -496,7 +589,7 @@ private Q_SLOTS:
     }
 
     void aRightButtonDragStartsADragAndNoMenu() {
-        PaneKit kit("R:A R:B");
+        ListKit kit("R:A R:B");
         int drags = 0;
         kit.pane.runDrag = [&](QDrag&) {
             ++drags;
