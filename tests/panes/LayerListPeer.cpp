@@ -1,9 +1,9 @@
-// Two programs on a virtual X display, for the test of drops from elsewhere:
-//   layerlist_peer list           shows a layer list pane on a project holding a
-//                                 rectangle "A"; prints "rows NAME|NAME|..."
-//                                 whenever the rows change, and once shown
-//                                 "ready X Y" with a screen point in the upper
-//                                 half of the top row
+// Programs on a virtual X display, for the tests of drops from elsewhere:
+//   layerlist_peer list NAME X    shows a layer list pane at (X, 0) on a project
+//                                 holding a rectangle NAME; prints
+//                                 "rows NAME|NAME|..." whenever the rows
+//                                 change, and once shown "ready X Y" with a
+//                                 screen point in the upper half of the top row
 //   layerlist_peer drag FILE X Y  shows a small window at (X, Y); a press in it
 //                                 drags FILE away as another program would;
 //                                 prints "ready", then "dropped" and the action
@@ -80,17 +80,17 @@ private:
     QString path;
 };
 
-int RunList(QApplication& app) {
+int RunList(QApplication& app, const QStringList& args) {
     QuietPrompt prompt;
     COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(64));
     doc.OnNewDocument();
     AddFillLayer(doc, nullptr, false);
-    static_cast<CKLayerF&>(*doc.Current()->layers.back()).name = QStringLiteral("A");
+    static_cast<CKLayerF&>(*doc.Current()->layers.back()).name = args.value(1);
     CCommandTable commands;
     CLayerListView pane(doc, commands);
     RowsPrinter printer(doc, pane);
     pane.setWindowFlag(Qt::FramelessWindowHint);
-    pane.setGeometry(0, 0, 300, 300);
+    pane.setGeometry(args.value(2).toInt(), 0, 300, 300);
     pane.show();
     doc.InitialUpdateAllViews();
     QTimer::singleShot(300, &pane, [&pane] {
@@ -119,8 +119,8 @@ int RunDrag(QApplication& app, const QStringList& args) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("list"))
-        return RunList(app);
+    if (args.value(0) == QLatin1String("list") && args.size() == 3)
+        return RunList(app, args);
     if (args.value(0) == QLatin1String("drag") && args.size() == 4)
         return RunDrag(app, args);
     return 2;

@@ -13,9 +13,9 @@
 
 using namespace fixtures;
 
-// A picture file dragged from another program onto the layer list, on a
-// virtual X display: one peer shows the pane, another drags the file, and
-// xdotool moves the pointer between them as the user would.
+// Drops onto the layer list from other processes on a virtual X display: peers
+// show the pane or drag a file, and xdotool moves the pointer between them as
+// the user would.
 class TestLayerListDrop : public QObject {
     Q_OBJECT
 
@@ -46,6 +46,30 @@ class TestLayerListDrop : public QObject {
             peer.kill();
     }
 
+    // Starts a pane at x holding one rectangle named name; returns a point in
+    // the upper half of its top row.
+    QStringList StartList(QProcess& list, const QString& name, int x) {
+        Start(list, {QStringLiteral("list"), name, QString::number(x)});
+        if (LineStartingWith(list, QStringLiteral("rows ")) != name + QStringLiteral("|キャンバス"))
+            return {};
+        return LineStartingWith(list, QStringLiteral("ready ")).split(u' ');
+    }
+
+    // Presses at from, pulls across in steps and releases at to.
+    bool DragWithPointer(const QStringList& from, const QStringList& to) {
+        if (from.size() != 2 || to.size() != 2)
+            return false;
+        const int x0 = from[0].toInt(), y0 = from[1].toInt();
+        const int x1 = to[0].toInt(), y1 = to[1].toInt();
+        QStringList steps{"mousemove", from[0], from[1], "mousedown", "1"};
+        for (int i = 1; i <= 4; ++i) {
+            const int x = x0 + (x1 - x0) * i / 4, y = y0 + (y1 - y0) * i / 4;
+            steps += {"sleep", "0.2", "mousemove", QString::number(x), QString::number(y)};
+        }
+        steps += {"sleep", "0.3", "mousemove", to[0], to[1], "sleep", "0.5", "mouseup", "1"};
+        return Pointer(steps);
+    }
+
     bool Pointer(const QStringList& steps) {
         QProcess xdotool;
         xdotool.setProcessEnvironment(server->Environment(tmp.path()));
@@ -69,22 +93,13 @@ private Q_SLOTS:
         QVERIFY(picture.save(path));
 
         QProcess list;
-        Start(list, {QStringLiteral("list")});
-        QCOMPARE(LineStartingWith(list, QStringLiteral("rows ")), QStringLiteral("A|キャンバス"));
-        const QStringList topRow = LineStartingWith(list, QStringLiteral("ready ")).split(u' ');
+        const QStringList topRow = StartList(list, QStringLiteral("A"), 0);
         QCOMPARE(topRow.size(), 2);
 
         QProcess source;
         Start(source, {QStringLiteral("drag"), path, QStringLiteral("600"), QStringLiteral("100")});
         QVERIFY(!LineStartingWith(source, QStringLiteral("ready")).isNull());
-
-        // Pressed in the source, pulled across, released over the top row's upper half.
-        const QString x = topRow[0], y = topRow[1];
-        QVERIFY(Pointer({"mousemove", "650",       "150",   "mousedown", "1",         "sleep",
-                         "0.3",       "mousemove", "600",   "140",       "sleep",     "0.3",
-                         "mousemove", "300",       "80",    "sleep",     "0.3",       "mousemove",
-                         x,           y,           "sleep", "0.3",       "mousemove", x,
-                         y,           "sleep",     "0.5",   "mouseup",   "1"}));
+        QVERIFY(DragWithPointer({QStringLiteral("650"), QStringLiteral("150")}, topRow));
 
         QCOMPARE(LineStartingWith(source, QStringLiteral("dropped ")),
                  QString::number(int(Qt::CopyAction)));
@@ -92,6 +107,24 @@ private Q_SLOTS:
                  QStringLiteral("夕焼け.png|A|キャンバス"));
         Stop(source);
         Stop(list);
+    }
+
+    // Layers moved from one running instance to another: the second reads the
+    // self-contained block (the internal one names the first's store), and the
+    // first deletes what it gave away.
+    void layersMovedBetweenInstances() {
+        QProcess first, second;
+        const QStringList from = StartList(first, QStringLiteral("A"), 0);
+        const QStringList to = StartList(second, QStringLiteral("B"), 600);
+        QCOMPARE(from.size(), 2);
+        QCOMPARE(to.size(), 2);
+
+        QVERIFY(DragWithPointer(from, to));
+        QCOMPARE(LineStartingWith(second, QStringLiteral("rows ")),
+                 QStringLiteral("A|B|キャンバス"));
+        QCOMPARE(LineStartingWith(first, QStringLiteral("rows ")), QStringLiteral("キャンバス"));
+        Stop(second);
+        Stop(first);
     }
 };
 
