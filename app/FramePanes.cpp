@@ -2,22 +2,8 @@
 
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
+#include "panes/LayerListView.h"
 #include "panes/LayerPropertyView.h"
-
-#include <QFrame>
-
-namespace {
-
-// Holds the place of a window that is not built yet.
-QWidget* Placeholder(const QString& name, QSize size) {
-    auto* frame = new QFrame;
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setMinimumSize(size);
-    return frame;
-}
-
-} // namespace
 
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
     CMainFrame::Panes panes;
@@ -26,7 +12,7 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
     QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
                      [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
     panes.view = view;
-    panes.layerList = Placeholder(QStringLiteral("layerListPane"), QSize(100, 100));
+    panes.layerList = new CLayerListView(doc, frame.Commands());
     // Its natural width is where the pane column starts (the app asks its sizeHint).
     panes.properties = new CLayerPropertyView(doc, settings);
     return panes;

@@ -14,7 +14,8 @@ bool CanCopyLayers(const COvrelaDoc& doc) {
 bool CopyLayers(COvrelaDoc& doc, QClipboard& clipboard) {
     if (!CanCopyLayers(doc))
         return false;
-    clipboard.setMimeData(new CLayerMimeData(doc.cacheMan, doc.Current()->Clone(), false));
+    clipboard.setMimeData(new CLayerMimeData(doc.cacheMan, doc.Current()->Clone(),
+                                             CLayerMimeData::LayersAndPictures));
     return true;
 }
 
@@ -29,7 +30,7 @@ void CopyComposite(COvrelaDoc& doc, QClipboard& clipboard) {
     const LayerListPtr all = doc.Current()->Clone();
     for (int i = 0; i < all->Count(); ++i)
         all->selection.push_back(uint32_t(i));
-    clipboard.setMimeData(new CLayerMimeData(doc.cacheMan, all, true));
+    clipboard.setMimeData(new CLayerMimeData(doc.cacheMan, all, CLayerMimeData::PicturesOnly));
 }
 
 void RenderClipboardAtExit(QClipboard& clipboard) {

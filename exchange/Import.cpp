@@ -138,18 +138,16 @@ void InsertBlock(CKLayerList& list, const std::vector<LayerPtr>& block, const La
         list.layers.front() = canvas;
 }
 
-// Moves the selected layers within the list to target, keeping their order.
+// Moves the selected layers within the list to target, keeping their order:
+// they are taken front first, and the insertion reverses the block.
 void MoveSelectedTo(CKLayerList& list, int target) {
     list.MarkSelectedForRender();
     std::vector<LayerPtr> moved;
-    for (int i = 1; i < list.Count(); ++i) {
-        if (list.layers[i]->renderMark)
-            moved.push_back(list.layers[i]);
-    }
     target = std::min(target, list.Count());
     for (int i = list.Count() - 1; i >= 1; --i) {
         if (!list.layers[i]->renderMark)
             continue;
+        moved.push_back(list.layers[i]);
         list.layers.erase(list.layers.begin() + i);
         if (i < target)
             --target;

@@ -18,17 +18,18 @@ const QString qtImageFormat = QStringLiteral("application/x-qt-image");
 } // namespace
 
 CLayerMimeData::CLayerMimeData(std::shared_ptr<CCacheMan> cacheMan,
-                               std::shared_ptr<CKLayerList> snapshot, bool imageOnly)
-    : cacheMan(std::move(cacheMan)), snapshot(std::move(snapshot)), imageOnly(imageOnly) {
-    if (!imageOnly)
+                               std::shared_ptr<CKLayerList> snapshot, Contents contents)
+    : cacheMan(std::move(cacheMan)), snapshot(std::move(snapshot)), contents(contents) {
+    if (contents != PicturesOnly)
         setData(internalClipboardFormat, WriteLayerBlock(*this->snapshot, true));
 }
 
 QStringList CLayerMimeData::formats() const {
     QStringList offered;
-    if (!imageOnly)
+    if (contents != PicturesOnly)
         offered << internalClipboardFormat << layerClipboardFormat;
-    offered << uriListFormat << pngFormat << qtImageFormat;
+    if (contents != LayersOnly)
+        offered << uriListFormat << pngFormat << qtImageFormat;
     return offered;
 }
 
@@ -37,7 +38,9 @@ bool CLayerMimeData::hasFormat(const QString& mimeType) const {
 }
 
 QVariant CLayerMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
-    if (mimeType == layerClipboardFormat && !imageOnly)
+    if (!hasFormat(mimeType))
+        return {};
+    if (mimeType == layerClipboardFormat)
         return SelfContainedBlock();
     if (mimeType == uriListFormat) {
         const QList<QUrl>& urls = FileList();
@@ -93,8 +96,10 @@ const QImage& CLayerMimeData::Bitmap() const {
 
 QMimeData* CLayerMimeData::RenderAll() const {
     auto* all = new QMimeData;
-    if (!imageOnly)
+    if (contents != PicturesOnly)
         all->setData(layerClipboardFormat, SelfContainedBlock());
+    if (contents == LayersOnly)
+        return all;
     if (!FileList().isEmpty())
         all->setUrls(FileList());
     if (!Bitmap().isNull())

@@ -17,9 +17,14 @@ class CKLayerList;
 // internal block names, alive for as long as it is offered.
 class CLayerMimeData : public QMimeData {
 public:
-    // imageOnly: the composite of the whole canvas, no layer formats.
+    enum Contents {
+        LayersAndPictures, // a copy: layers for the program, pictures for others
+        PicturesOnly,      // the composite of the whole canvas, no layer formats
+        LayersOnly,        // a drag out of the layer list: nobody takes it as a picture
+    };
+
     CLayerMimeData(std::shared_ptr<CCacheMan> cacheMan, std::shared_ptr<CKLayerList> snapshot,
-                   bool imageOnly);
+                   Contents contents);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -29,7 +34,7 @@ public:
     // once the program has ended.
     QMimeData* RenderAll() const;
 
-    bool ImageOnly() const { return imageOnly; }
+    Contents Offered() const { return contents; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
@@ -43,7 +48,7 @@ private:
 
     std::shared_ptr<CCacheMan> cacheMan;
     std::shared_ptr<CKLayerList> snapshot;
-    bool imageOnly;
+    Contents contents;
     // Made on the first request and kept for later ones.
     mutable std::optional<QByteArray> selfContained;
     mutable std::optional<QList<QUrl>> fileList;

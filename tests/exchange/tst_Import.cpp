@@ -318,13 +318,15 @@ private Q_SLOTS:
         QCOMPARE(d.Steps(), steps);
     }
 
-    // Layers dragged within the list move there; with Ctrl they are duplicated.
+    // Layers dragged within the list move there, keeping their order; with
+    // Ctrl they are duplicated.
     void dropOwnLayers_data() {
         QTest::addColumn<int>("effect");
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("names");
-        QTest::newRow("move below D") << int(DropMove) << 4 << "キャンバス,B,C,A,D";
-        QTest::newRow("move to the back") << int(DropMove) << 1 << "キャンバス,C,A,B,D";
+        QTest::newRow("move below D") << int(DropMove) << 4 << "キャンバス,B,A,C,D";
+        QTest::newRow("move to the back") << int(DropMove) << 1 << "キャンバス,A,C,B,D";
+        QTest::newRow("move to the front") << int(DropMove) << 5 << "キャンバス,B,D,A,C";
         QTest::newRow("copy") << int(DropCopy) << 4 << "キャンバス,A,B,C,C,A,D";
     }
 

@@ -1,0 +1,237 @@
+#include "panes/LayerListView.h"
+
+#include "gui/CommandIds.h"
+#include "gui/CommandMenu.h"
+#include "gui/DropEffectMenu.h"
+#include "gui/Shortcuts.h"
+#include "panes/LayerIcons.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+
+CLayerListView::CLayerListView(COvrelaDoc& doc, const CCommandTable& commands, QWidget* parent)
+    : QTreeWidget(parent), doc(doc), commands(commands), link(doc, *this) {
+    setObjectName(QStringLiteral("layerListPane"));
+    setColumnCount(1);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setDragEnabled(true);
+    setDropIndicatorShown(false);
+    runDrag = [](QDrag& drag) {
+        return drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    };
+    askDropEffect = [this](bool moveAllowed) {
+        return int(AskDropEffect(window(), true, moveAllowed));
+    };
+    // Keys that are the program's shortcuts go to the main window as commands.
+    new CShortcutFilter(fullShortcuts, this);
+}
+
+CLayerListView::~CLayerListView() = default;
+
+void CLayerListView::OnInitialUpdate() {
+    if (!initialised) {
+        initialised = true;
+        setAcceptDrops(true);
+    }
+    OnUpdate(nullptr, HINT_ALL);
+    // Another project starts at its front layer.
+    ScrollToTopRow(0);
+}
+
+void CLayerListView::OnUpdate(CDocView* /*sender*/, int hint) {
+    const LayerListPtr list = doc.Current();
+    if (!initialised || !list)
+        return;
+    const CInternalUpdate guard(internalUpdate);
+    if (hint == HINT_ALL || (hint & HINT_STRUCTURE))
+        RebuildRows(*list);
+    if (hint & HINT_PROPERTIES)
+        RefreshNames(*list);
+    if (list->Count() > 0)
+        ShowSelection(*list);
+}
+
+void CLayerListView::OnAppMessage(AppMessage message) {
+    if (message == WM_APP_SAVEFOCUS)
+        SaveFocus();
+    else if (message == WM_APP_RESTOREFOCUS)
+        RestoreFocus();
+}
+
+void CLayerListView::RebuildRows(const CKLayerList& list) {
+    const int top = TopRow();
+    clear();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    QList<QTreeWidgetItem*> rows;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const CKLayer& layer = *list.layers[i];
+        auto* row = new QTreeWidgetItem(QStringList{layer.GetDisplayName()});
+        row->setIcon(0, LayerIcon(IconKindOf(layer)));
+        rows << row;
+        widest = std::max(widest, metrics.horizontalAdvance(layer.GetDisplayName()));
+    }
+    addTopLevelItems(rows);
+    // Room for the icon and four average characters besides the widest name.
+    namesWidth = widest + 4 * metrics.averageCharWidth() + iconSize().width();
+    FitColumn();
+    ScrollToTopRow(top);
+}
+
+void CLayerListView::RefreshNames(const CKLayerList& list) {
+    const int n = std::min(list.Count(), topLevelItemCount());
+    for (int i = 0; i < n; ++i) {
+        const QString name = list.layers[i]->GetDisplayName();
+        QTreeWidgetItem* row = topLevelItem(n - 1 - i);
+        if (row->text(0) != name)
+            row->setText(0, name);
+    }
+}
+
+void CLayerListView::ShowSelection(const CKLayerList& list) {
+    const int n = topLevelItemCount();
+    QItemSelection shown;
+    for (uint32_t layer : list.selection) {
+        if (layer >= uint32_t(n))
+            continue;
+        const QModelIndex row = indexFromItem(topLevelItem(n - 1 - int(layer)));
+        shown.select(row, row);
+    }
+    selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+}
+
+void CLayerListView::selectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+    QTreeWidget::selectionChanged(selected, deselected);
+    if (initialised && internalUpdate == 0)
+        TakeSelection();
+}
+
+void CLayerListView::TakeSelection() {
+    const LayerListPtr list = doc.Current();
+    if (!list)
+        return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    // From the top row down: the front-most layer first.
+    list->selection.clear();
+    for (int row : rows) {
+        const int layer = LayerOfRow(row);
+        if (layer >= 0 && layer < list->Count())
+            list->selection.push_back(uint32_t(layer));
+    }
+    doc.UpdateAllViews(this, HINT_SELECTION);
+    doc.RefreshModified();
+}
+
+int CLayerListView::TopRow() const {
+    return verticalScrollBar()->value();
+}
+
+void CLayerListView::ScrollToTopRow(int row) {
+    if (topLevelItemCount() == 0)
+        return;
+    // The scroll range counts the rows that do not fit below the last page.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(std::clamp(row, 0, verticalScrollBar()->maximum()));
+}
+
+void CLayerListView::FitColumn() {
+    setColumnWidth(0, std::max(namesWidth, viewport()->width()));
+}
+
+void CLayerListView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitColumn();
+}
+
+void CLayerListView::SaveFocus() {
+    const LayerListPtr list = doc.Current();
+    if (!list)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused)))
+        list->focusWindow = focused;
+    list->listTopIndex = TopRow();
+}
+
+void CLayerListView::RestoreFocus() {
+    const LayerListPtr list = doc.Current();
+    if (!list)
+        return;
+    auto* focused = qobject_cast<QWidget*>(list->focusWindow.data());
+    if (focused && (focused == this || isAncestorOf(focused)))
+        focused->setFocus();
+    if (list->listTopIndex >= 0)
+        ScrollToTopRow(list->listTopIndex);
+}
+
+QMenu* CLayerListView::ShowContextMenu(QPoint globalPos) {
+    static const CommandMenuItem items[] = {
+        {ID_EDIT_CUT, QStringLiteral("切り取り(&T)")},
+        {ID_EDIT_COPY, QStringLiteral("コピー(&C)")},
+        {ID_EDIT_PASTE, QStringLiteral("貼り付け(&P)")},
+        {ID_EDIT_CLEAR, QStringLiteral("削除(D)")},
+        {0, {}},
+        {ID_EDIT_SELECT_ALL, QStringLiteral("すべて選択(&A)")},
+    };
+    QMenu* menu = CreateCommandMenu(items, commands, this);
+    menu->popup(globalPos);
+    return menu;
+}
+
+void CLayerListView::mousePressEvent(QMouseEvent* event) {
+    draggedSincePress = false;
+    rightPress.reset();
+    if (event->button() == Qt::RightButton)
+        rightPress = event->position().toPoint();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CLayerListView::mouseMoveEvent(QMouseEvent* event) {
+    // A drag with the right button starts on a row, as one with the left does.
+    if (rightPress && (event->buttons() & Qt::RightButton)) {
+        const QPoint moved = event->position().toPoint() - *rightPress;
+        if (moved.manhattanLength() > QApplication::startDragDistance() && itemAt(*rightPress)) {
+            rightPress.reset();
+            DragSelectedLayers();
+        }
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void CLayerListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton && !draggedSincePress)
+        ShowContextMenu(event->globalPosition().toPoint());
+    rightPress.reset();
+}
+
+void CLayerListView::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's menu opens when the right button is released, so that a
+    // drag can start first; the keyboard's opens at the current row.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect row = visualRect(currentIndex());
+        const QPoint at = row.isValid() ? row.center() : QPoint();
+        ShowContextMenu(viewport()->mapToGlobal(at));
+    }
+    event->accept();
+}

@@ -1,0 +1,191 @@
+// The layer list as drag source and drop target: layers dragged out of it,
+// moved or copied within it, and layers, pictures and project files dropped on it.
+#include "panes/LayerListView.h"
+
+#include "exchange/Import.h"
+#include "exchange/LayerCommands.h"
+#include "exchange/LayerMimeData.h"
+#include "gui/AppEvents.h"
+#include "model/UserPrompt.h"
+#include "panes/LayerIcons.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QPainter>
+
+namespace {
+
+Qt::DropAction QtAction(int effect) {
+    switch (effect) {
+    case DropCopy:
+        return Qt::CopyAction;
+    case DropMove:
+        return Qt::MoveAction;
+    default:
+        return Qt::IgnoreAction;
+    }
+}
+
+bool CtrlHeld(const QDropEvent& event) {
+    return event.modifiers() & Qt::ControlModifier;
+}
+
+// Tells the drag what a drop here would do.
+void Answer(QDropEvent& event, int effect) {
+    event.setDropAction(QtAction(effect));
+    if (effect == DropNone)
+        event.ignore();
+    else
+        event.accept();
+}
+
+// The wait cursor while a drop imports, from when it is known to go ahead.
+class CDropWait {
+public:
+    explicit CDropWait(CUserPrompt& prompt) : prompt(prompt) {}
+    ~CDropWait() {
+        if (on)
+            prompt.EndWait();
+    }
+    CDropWait(const CDropWait&) = delete;
+    CDropWait& operator=(const CDropWait&) = delete;
+    void Begin() {
+        if (!on)
+            prompt.BeginWait();
+        on = true;
+    }
+
+private:
+    CUserPrompt& prompt;
+    bool on = false;
+};
+
+} // namespace
+
+void CLayerListView::startDrag(Qt::DropActions /*supportedActions*/) {
+    DragSelectedLayers();
+}
+
+void CLayerListView::DragSelectedLayers() {
+    const LayerListPtr list = doc.Current();
+    if (!list || list->selection.empty())
+        return;
+    draggedSincePress = true;
+    // Qt deletes the drag once the system is done with it.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(new CLayerMimeData(doc.cacheMan, list->Clone(), CLayerMimeData::LayersOnly));
+    const CKLayer& front = *list->layers.at(list->selection.front());
+    drag->setPixmap(LayerIcon(IconKindOf(front)).pixmap(iconSize(), devicePixelRatioF()));
+    doc.drop.droppedOnSelf = false;
+    // A move within this document was made by the drop; a move elsewhere
+    // leaves the layers to be deleted here.
+    if (runDrag(*drag) == Qt::MoveAction && !doc.drop.droppedOnSelf && CanReorder(doc))
+        DeleteSelected(doc, nullptr);
+}
+
+bool CLayerListView::MarksDrops() const {
+    return doc.drop.kind == CDropState::Layers || doc.drop.kind == CDropState::Pictures;
+}
+
+std::optional<CLayerListView::InsertMark> CLayerListView::MarkAt(QPoint point) const {
+    const int rows = topLevelItemCount();
+    if (rows == 0)
+        return std::nullopt;
+    // The column spans the viewport, so its left edge finds the row at any x.
+    if (QTreeWidgetItem* item = itemAt(QPoint(0, point.y()))) {
+        const QRect row = visualItemRect(item);
+        return InsertMark{indexOfTopLevelItem(item), point.y() - row.top() >= row.height() / 2};
+    }
+    if (point.y() > visualItemRect(topLevelItem(rows - 1)).bottom())
+        return InsertMark{rows - 1, true};
+    return InsertMark{TopRow(), false};
+}
+
+int CLayerListView::TargetIndex(const InsertMark& at) const {
+    const int rows = topLevelItemCount();
+    return at.after ? rows - at.row - 1 : rows - at.row;
+}
+
+void CLayerListView::SetMark(std::optional<InsertMark> shown) {
+    if (shown == mark)
+        return;
+    mark = shown;
+    viewport()->update();
+}
+
+void CLayerListView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    PaintMark();
+}
+
+void CLayerListView::PaintMark() {
+    if (!mark || mark->row >= topLevelItemCount())
+        return;
+    const QRect row = visualItemRect(topLevelItem(mark->row));
+    const int y = mark->after ? row.bottom() + 1 : row.top();
+    const int right = viewport()->width() - 2;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 2));
+    painter.drawLine(1, y, right, y);
+    painter.drawLine(1, y - 3, 1, y + 3);
+    painter.drawLine(right, y - 3, right, y + 3);
+}
+
+void CLayerListView::FollowDrag(QDragMoveEvent& event, int effect) {
+    const QPoint point = event.position().toPoint();
+    SetMark(effect != DropNone && MarksDrops() ? MarkAt(point) : std::nullopt);
+    const QRect inner = viewport()->rect().adjusted(0, autoScrollMargin(), 0, -autoScrollMargin());
+    if (effect != DropNone && hasAutoScroll() && !inner.contains(point))
+        startAutoScroll();
+    Answer(event, effect);
+}
+
+void CLayerListView::dragEnterEvent(QDragEnterEvent* event) {
+    const int effect = ClassifyDrop(doc, *event->mimeData(), true, CtrlHeld(*event),
+                                    event->buttons() & Qt::RightButton);
+    FollowDrag(*event, effect);
+}
+
+void CLayerListView::dragMoveEvent(QDragMoveEvent* event) {
+    FollowDrag(*event, OfferedDropEffect(doc, CtrlHeld(*event)));
+}
+
+void CLayerListView::dragLeaveEvent(QDragLeaveEvent* event) {
+    stopAutoScroll();
+    SetMark(std::nullopt);
+    doc.drop.kind = CDropState::None;
+    doc.drop.projectPath.clear();
+    event->accept();
+}
+
+void CLayerListView::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    const int done = Drop(*event);
+    SetMark(std::nullopt);
+    Answer(*event, done);
+}
+
+int CLayerListView::Drop(const QDropEvent& event) {
+    // Layers and pictures go where the mark is; a project file opens instead.
+    int target = -1;
+    if (const auto at = MarksDrops() ? MarkAt(event.position().toPoint()) : std::nullopt)
+        target = TargetIndex(*at);
+    CDropWait wait(doc.Prompt());
+    if (!doc.drop.rightButtonDrag)
+        wait.Begin();
+    DropActions actions;
+    actions.askEffect = [this, &wait](bool moveAllowed) {
+        const int effect = askDropEffect(moveAllowed);
+        if (effect != DropNone)
+            wait.Begin();
+        return effect;
+    };
+    actions.placeDropped = [this](CKLayerList& list) {
+        SendToDescendants(window(), WM_APP_PLACEDROPPED, 0, &list);
+    };
+    actions.openProject = [this](const QString& path) {
+        PostAppMessage(window(), WM_APP_OPENPROJECT, 0, path);
+    };
+    return PerformDrop(doc, nullptr, *event.mimeData(), OfferedDropEffect(doc, CtrlHeld(event)),
+                       target, target, actions);
+}
