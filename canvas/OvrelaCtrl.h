@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CompositePainter.h"
 #include "canvas/HandleResize.h"
 #include "canvas/HitTest.h"
 #include "model/KLayerList.h"
@@ -167,7 +168,6 @@ private:
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
     void RenderComposite(const LayerListPtr& list);
-    void DrawCheckerboard(QImage& surface) const;
     void DrawOverlays(QPainter& painter, CKLayerList& list);
     QPolygon FrameOutline(const KRectF& rect, float rotation,
                           std::optional<KPointF> dragCentre) const;
@@ -179,6 +179,7 @@ private:
     CCanvasCursors cursors;
     CImageResizeCache resizeCache;
     CLowResCache lowResCache;
+    COpaqueAreas opaqueAreas;
     QImage backBuffer;
     bool compositeDirty = true;
     bool pointerOverApp = false;
