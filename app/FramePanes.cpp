@@ -2,6 +2,7 @@
 
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
+#include "panes/LayerPropertyView.h"
 
 #include <QFrame>
 
@@ -26,6 +27,7 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
                      [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
     panes.view = view;
     panes.layerList = Placeholder(QStringLiteral("layerListPane"), QSize(100, 100));
-    panes.properties = Placeholder(QStringLiteral("propertyPane"), QSize(100, 100));
+    // Its natural width is where the pane column starts (the app asks its sizeHint).
+    panes.properties = new CLayerPropertyView(doc, settings);
     return panes;
 }

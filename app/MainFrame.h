@@ -86,6 +86,8 @@ protected:
 
 private:
     void AddDocumentCommands();
+    void AddClipboardCommands();
+    void PasteFromClipboard();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
@@ -117,4 +119,5 @@ private:
     bool inputSeen = false;
     int paneWidth = -1;
     bool pointerOverApp = false;
+    bool canPaste = false;
 };

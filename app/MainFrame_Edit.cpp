@@ -2,10 +2,24 @@
 #include "app/MainFrame.h"
 
 #include "document/OvrelaDoc.h"
+#include "exchange/ClipboardCommands.h"
+#include "exchange/Import.h"
 #include "exchange/LayerCommands.h"
+#include "gui/AppEvents.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "model/UserPrompt.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+QClipboard& Clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+} // namespace
 
 void CMainFrame::AddDocumentCommands() {
     commands.Add(ID_FILE_SAVE, [this] { doc.Save(); });
@@ -35,9 +49,46 @@ void CMainFrame::AddDocumentCommands() {
     commands.Add(
         ID_SEND_TO_BACK, [this] { SendToBack(doc, nullptr); }, whenReorderable);
     commands.Add(ID_EDIT_SELECT_ALL, [this] { SelectAll(doc, nullptr); });
+    AddClipboardCommands();
     commands.Add(
         ID_PIVOT, [this] { TogglePivot(doc, nullptr); },
         [this] {
             return CommandState{true, IsPivotMode(doc)};
         });
+}
+
+void CMainFrame::AddClipboardCommands() {
+    // Asking another program what it offers takes a round trip: ask only when
+    // the clipboard changes, not for every update of the menus.
+    canPaste = CanPaste(Clipboard().mimeData());
+    connect(&Clipboard(), &QClipboard::dataChanged, this,
+            [this] { canPaste = CanPaste(Clipboard().mimeData()); });
+
+    commands.Add(
+        ID_EDIT_COPY, [this] { CopyLayers(doc, Clipboard()); },
+        [this] {
+            return CommandState{CanCopyLayers(doc), false};
+        });
+    commands.Add(
+        ID_EDIT_CUT, [this] { CutLayers(doc, nullptr, Clipboard()); },
+        [this] {
+            return CommandState{CanReorder(doc), false};
+        });
+    commands.Add(ID_COPY_COMPOSITE, [this] { CopyComposite(doc, Clipboard()); });
+    commands.Add(
+        ID_EDIT_PASTE, [this] { PasteFromClipboard(); },
+        [this] {
+            return CommandState{canPaste, false};
+        });
+}
+
+void CMainFrame::PasteFromClipboard() {
+    const QMimeData* data = Clipboard().mimeData();
+    if (!data)
+        return;
+    doc.Prompt().BeginWait();
+    // The canvas places the block at the pointer when the paste came from its menu.
+    Paste(doc, nullptr, *data,
+          [this](CKLayerList& list) { SendToDescendants(this, WM_APP_PLACEPASTED, 0, &list); });
+    doc.Prompt().EndWait();
 }

@@ -5,6 +5,7 @@
 #include "app/FramePanes.h"
 #include "app/MainFrame.h"
 #include "document/OvrelaDoc.h"
+#include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
 #include "exchange/LayerCommands.h"
 #include "gui/AppEvents.h"
@@ -14,6 +15,7 @@
 #include "imaging/ImageCodec.h"
 #include "imaging/TempStore.h"
 #include "model/UserPrompt.h"
+#include "panes/SettingsSheet.h"
 #include "render/Calibration.h"
 
 #include <QApplication>
@@ -87,6 +89,10 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
 void COvrelaApp::ExitInstance() {
     if (qApp)
         qApp->removeEventFilter(this);
+    // What the clipboard still offers stays there, made now, and the PNG files
+    // it no longer names go.
+    RenderClipboardAtExit(*QGuiApplication::clipboard());
+    services.cleanExportFolder();
     frame.reset();
     doc.reset();
     services.cleanStaleStores();
@@ -147,6 +153,7 @@ void COvrelaApp::AddAppCommands() {
     commands.Add(ID_APP_EXIT, [this] { frame->close(); });
     commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.Add(ID_HELP_HOMEPAGE, [this] { OnHomePage(); });
+    commands.Add(ID_TOOLS_SETTINGS, [this] { OnSettings(); });
 }
 
 void COvrelaApp::OnFileNew() {
@@ -192,6 +199,11 @@ QString COvrelaApp::HomePageUrl(CSettingsStore& store) {
     const QString base = store.ReadString(sectionSettings, QStringLiteral("HomePageUrl"),
                                           QStringLiteral("https://pelmora.example/ovrela/"));
     return base + QStringLiteral("?ver=") + QString::fromLatin1(vitrelleVersion);
+}
+
+void COvrelaApp::OnSettings() {
+    CSettingsSheet sheet(settings, prompt, frame.get());
+    sheet.exec();
 }
 
 void COvrelaApp::OnHomePage() {

@@ -55,6 +55,7 @@ public:
     bool OpenProject(const QString& path);
     void OnOpenRecent(int index);
     void OnAppAbout();
+    void OnSettings();
     void OnHomePage();
 
     static QString HomePageUrl(CSettingsStore& store);

@@ -9,7 +9,23 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
+#include <QTranslator>
+
+namespace {
+
+// The interface is Japanese whatever the system's language: Qt's own dialogs
+// and buttons (OK, キャンセル, file and colour dialogs) follow it.
+void InstallJapaneseQtTexts(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerOnTerminal(argc, argv))
@@ -19,6 +35,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationName(QStringLiteral("Vitrelle(x64)"));
     QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
+    InstallJapaneseQtTexts(application);
     QApplication::setDesktopFileName(QStringLiteral("vitrelle"));
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})

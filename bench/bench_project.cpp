@@ -5,7 +5,8 @@
 #include "document/OvrelaDoc.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/UserPrompt.h"
+
+#include "bench/BenchFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,35 +16,16 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <unistd.h>
+
+using bench::GradientPhoto;
+using bench::SilentPrompt;
 
 namespace {
 
-class SilentPrompt : public CUserPrompt {
-public:
-    Answer ShowMessage(const QString& text, Buttons, Icon) override {
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
-};
-
 const qint64 budget = CCacheMan::BudgetFromMegabytes(512);
-
-// A photo-like picture: smooth gradients with a little noise, so that it
-// compresses like a real photograph rather than like flat colour.
-QImage PhotoLike(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(random.bounded(16));
-            row[x] = qRgb((x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
-                          ((x + y) / 32 + noise) & 255);
-        }
-    }
-    return image;
-}
 
 struct Fixture {
     QTemporaryDir folder;
@@ -54,7 +36,7 @@ struct Fixture {
     Fixture() {
         doc.OnNewDocument();
         const QString source = folder.filePath(QStringLiteral("photo.png"));
-        PhotoLike(4000, 3000).save(source);
+        GradientPhoto(4000, 3000, 7).save(source);
         for (int i = 0; i < 4; ++i) {
             const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
             if (!layer)
@@ -123,10 +105,50 @@ void OpenProject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(f.project).size());
 }
 
+// A project of many small pictures, each embedded on its own: the open time
+// per picture should not grow with their number. The smallest project is the
+// baseline for the larger ones.
+QString ManyPicturesProject(int count) {
+    static std::map<int, QString> made;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
+    Fixture& f = Shared();
+    SilentPrompt prompt;
+    COvrelaDoc doc(prompt, budget);
+    doc.OnNewDocument();
+    const QString source = f.folder.filePath(QStringLiteral("small.png"));
+    PhotoLike(16, 16).save(source);
+    const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
+    if (!layer)
+        qFatal("cannot add the picture");
+    doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) {
+        for (int i = 0; i < count; ++i)
+            list.layers.push_back(layer->Clone());
+    });
+    const QString project = f.folder.filePath(QStringLiteral("many%1.ovrelaproj").arg(count));
+    if (!doc.WriteProjectFile(project))
+        qFatal("cannot save");
+    return made[count] = project;
+}
+
+void OpenManyPictures(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QString project = ManyPicturesProject(count);
+    SilentPrompt prompt;
+    COvrelaDoc doc(prompt, budget);
+    for (auto _ : state) {
+        if (!doc.OnOpenDocument(project))
+            state.SkipWithError("open failed");
+    }
+    state.counters["per_picture"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainCopySynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenManyPictures)->Arg(100)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "cli/Commands.h"
+#include "imaging/TempStore.h"
 
 #include <QCoreApplication>
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         std::puts(vitrelleVersion);
         return 0;
     }
+    // Stores that killed instances left behind go first: the window program
+    // cleans them only when it ends, which may be long from now.
+    CTempStore::CleanStaleStores();
     if (command == QLatin1String("info") && args.size() == 1)
         return RunInfo(args[0]);
     if (command == QLatin1String("render") && args.size() == 2)

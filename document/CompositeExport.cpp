@@ -124,9 +124,10 @@ bool Refused(CUserPrompt& prompt, const QString& extension, bool hasTransparency
 
 // Writes the composite: with its alpha when it has transparency, else as a
 // 24-bit picture, so that JPEG and BMP carry no alpha and PNG files are 24-bit.
+// The PNG writer leaves the alpha of an opaque picture out by itself.
 bool WriteCompositePicture(const CBitmapHolder& composite, bool hasTransparency,
                            const QString& path) {
-    if (hasTransparency)
+    if (hasTransparency || ImageTypeForPath(path) == "png")
         return composite.SaveToFile(path);
     CBitmapHolder opaque;
     return opaque.CopyRgb24From(composite.Bitmap()) && opaque.SaveToFile(path);

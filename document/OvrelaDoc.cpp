@@ -216,7 +216,7 @@ void COvrelaDoc::CloseEdit(CDocView* sender, int hint) {
             layer->ClearPendingGeometry();
     }
     UpdateAllViews(sender, hint);
-    SetModifiedFlag(undo->IsModified());
+    ApplyModifiedRule();
 }
 
 void COvrelaDoc::DoEdit(CDocView* sender, int hint,
@@ -237,6 +237,10 @@ void COvrelaDoc::EndEdit(CDocView* sender, int hint) {
     CloseEdit(sender, hint);
     liveEdit = 0;
     editOpen = false;
+}
+
+void COvrelaDoc::ApplyModifiedRule() {
+    SetModifiedFlag(undo->IsModified());
 }
 
 // Undo and redo at the ends of the history still tell the views and give the
@@ -265,4 +269,9 @@ void COvrelaDoc::Redo() {
 
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
     return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
+}
+
+void COvrelaDoc::PrefetchPictures() {
+    if (cacheMan && Current())
+        cacheMan->Prefetch(PictureKeys(*Current(), false));
 }

@@ -22,6 +22,16 @@ class CUserPrompt;
 // the cache manager holding its pictures, and the effect cache. Every change
 // goes through the edit protocol (DoEdit, or BeginEdit ... EndEdit), which
 // pushes a snapshot, changes it and tells the views.
+// What a drag over the program carries, as its entry classified it, and
+// whether the drop that ended it read the program's own internal layers.
+struct CDropState {
+    enum Kind { None = 0, Layers = 1, Pictures = 2, Project = 3 };
+    int kind = None;
+    QString projectPath;
+    bool rightButtonDrag = false;
+    bool droppedOnSelf = false;
+};
+
 class COvrelaDoc {
 public:
     COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes);
@@ -57,11 +67,18 @@ public:
     // The composite of the whole canvas; nothing when it cannot be made.
     std::shared_ptr<CBitmapHolder> RenderDocumentBitmap(bool& hasTransparency);
 
+    // Starts decoding the project's pictures on every core, back to front, so
+    // that the first paint after opening a project finds them ready.
+    void PrefetchPictures();
+
     void DoEdit(CDocView* sender, int hint, const std::function<void(CKLayerList&)>& operation);
     // A continuous edit: one undo step however long it lasts. Returns the state
     // to change until EndEdit.
     LayerListPtr BeginEdit(CDocView* sender, int liveEditState);
     void EndEdit(CDocView* sender, int hint);
+    // Sets the modified flag by the modified rule and refreshes the title, for
+    // a continuous edit that shows its changes as they happen.
+    void ApplyModifiedRule();
     void Undo();
     void Redo();
     // The modified flag follows the history again, for an edit still open.
@@ -74,6 +91,7 @@ public:
     std::shared_ptr<CApplyEffectCache> effectCache;
     int32_t liveEdit = 0;
     bool editOpen = false;
+    CDropState drop;
 
     // The frame refreshes its title; the recent-file list learns of opened and
     // saved projects.

@@ -4,6 +4,7 @@
 #include "imaging/ImageCodec.h"
 
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
 #include <chrono>
@@ -13,16 +14,17 @@ namespace {
 
 constexpr qint64 bytesPerMegabyte = 1024 * 1024;
 
-// Store files are never overwritten: a name given out twice fails the write.
-bool WriteNewFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return false;
+// Writes into the file the store reserved for a new name; a file that cannot
+// be written completely is removed.
+bool WriteReservedFile(const QString& path, const QByteArray& bytes) {
+    {
+        QFile file(path);
+        if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
+            file.write(bytes) == bytes.size() && file.flush())
+            return true;
     }
-    return true;
+    QFile::remove(path);
+    return false;
 }
 
 // Encodes the picture into the file reserved for it.
@@ -58,17 +60,21 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
         items.push_back(item);
         return item->holder;
     }
-    // Stored files are upright already: no orientation step.
+    if (const std::optional<BitmapPtr> prefetched = prefetcher.Take(key)) {
+        if (*prefetched)
+            Keep(*prefetched, key);
+        return *prefetched;
+    }
     FinishWrites();
     const auto path = store.FindFile(key);
-    const auto bytes = path ? ReadImageFileBytes(*path) : std::nullopt;
-    if (!bytes) {
+    QByteArray bytes;
+    const BitmapPtr holder = path ? DecodeStoreFile(*path, bytes) : nullptr;
+    if (!path) {
         const auto kept = std::find_if(unwritten.begin(), unwritten.end(),
                                        [&](const auto& item) { return SameKey(item, key); });
         return kept != unwritten.end() ? (*kept)->holder : nullptr;
     }
-    auto holder = std::make_shared<CBitmapHolder>();
-    if (!holder->CopyFrom(DecodeImageData(*bytes).image))
+    if (!holder)
         return nullptr;
     Keep(holder, key);
     return holder;
@@ -99,7 +105,7 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
         return nullptr;
     outKey = *name;
     const auto path = store.FullPath(*name);
-    if (png.isEmpty() || !path || !WriteNewFile(*path, png))
+    if (!path || !WriteReservedFile(*path, png))
         return nullptr;
     Keep(holder, *name);
     return holder;
@@ -167,6 +173,29 @@ void CCacheMan::TrimToBudget() {
             return;
         }
     }
+}
+
+void CCacheMan::Prefetch(const QStringList& keys) {
+    FinishWrites(); // a file still being written would not decode
+    const QStringList cached = CachedKeys();
+    qint64 sum = 0;
+    for (const QString& key : keys) {
+        if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
+            continue;
+        const auto path = store.FindFile(key);
+        if (!path)
+            continue;
+        // The header tells the size; decoding tells whether the file is good.
+        const QSize size = QImageReader(*path).size();
+        sum += qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4;
+        if (sum >= budget)
+            return;
+        prefetcher.Queue(key, *path);
+    }
+}
+
+void CCacheMan::Release(const QString& key) {
+    std::erase_if(items, [&](const auto& item) { return SameKey(item, key); });
 }
 
 QStringList CCacheMan::CachedKeys() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/BitmapHolder.h"
+#include "imaging/Prefetcher.h"
 #include "imaging/TempStore.h"
 
 #include <QImage>
@@ -60,6 +61,18 @@ public:
     // file, so that nothing takes an incomplete file for the picture.
     void FinishWrites() const;
 
+    // Starts decoding the stored pictures of keys that are not in memory on
+    // every core, in the order given, and returns at once; GetImage of such a
+    // key takes the decoded picture, waiting for it if need be. Only as many are
+    // taken as fit the budget together, and only a few are decoded ahead of
+    // their GetImage at any time. Rendering a composite uses it, and so can
+    // the window program after opening a project.
+    void Prefetch(const QStringList& keys);
+
+    // Lets go of the picture of key: its memory is freed as soon as no one else
+    // holds it, and the next GetImage decodes the store file again.
+    void Release(const QString& key);
+
     CTempStore& GetStore() {
         FinishWrites();
         return store;
@@ -93,6 +106,7 @@ private:
     // After the store: writes end before the store's folder goes.
     mutable std::vector<PendingWrite> pending;
     mutable std::vector<std::shared_ptr<CCacheItem>> unwritten;
+    CPrefetcher prefetcher; // goes first, before the files it reads
 };
 
 using CacheManPtr = std::shared_ptr<CCacheMan>;

@@ -1,5 +1,7 @@
 #include "imaging/FastPng.h"
 
+#include "imaging/ImageCodec.h"
+#include "imaging/LargeImage.h"
 #include "imaging/Platform.h"
 
 #include <QtEndian>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,7 @@ constexpr quint8 colourTypeRgba = 6;
 constexpr quint8 filterUp = 2;
 constexpr int compressionLevel = 1;
 constexpr qsizetype maxChunkData = 0x7FFFFFFF; // the most one PNG chunk can hold
+constexpr QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
 
 bool IsOpaque(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -95,6 +99,170 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The general decoder refuses sides longer than this.
+constexpr quint32 maxSide = 1000000;
+
+// What the fast decoder needs to know of a file: the picture's size, its
+// channels and the pieces of its compressed stream.
+struct PngLayout {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<QByteArrayView> stream;
+};
+
+quint32 BigEndianAt(const char* bytes) {
+    return qFromBigEndian<quint32>(bytes);
+}
+
+bool ReadHeader(QByteArrayView ihdr, PngLayout& layout) {
+    if (ihdr.size() != 13)
+        return false;
+    const quint32 width = BigEndianAt(ihdr.data());
+    const quint32 height = BigEndianAt(ihdr.data() + 4);
+    const auto field = [&](int at) { return quint8(ihdr[at]); };
+    if (width == 0 || height == 0 || width > maxSide || height > maxSide || field(8) != 8 ||
+        (field(9) != colourTypeRgb && field(9) != colourTypeRgba) || field(10) != 0 ||
+        field(11) != 0 || field(12) != 0 || !IsDecodableSize(QSize(int(width), int(height))))
+        return false;
+    layout.width = int(width);
+    layout.height = int(height);
+    layout.channels = field(9) == colourTypeRgb ? 3 : 4;
+    return true;
+}
+
+// Chunks that leave the pixels as they are: text, time and pixel size.
+bool IsHarmless(QByteArrayView type) {
+    return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "pHYs";
+}
+
+// Walks the chunks, checking every length and checksum: the header first, the
+// stream in consecutive IDAT chunks, then the end. False for anything else.
+bool ReadLayout(QByteArrayView png, PngLayout& layout) {
+    if (!png.startsWith(signature))
+        return false;
+    qsizetype at = signature.size();
+    bool streamEnded = false;
+    for (bool first = true;; first = false) {
+        if (png.size() - at < 12)
+            return false;
+        const quint32 length = BigEndianAt(png.data() + at);
+        if (length > quint64(png.size() - at - 12))
+            return false;
+        const QByteArrayView type = png.sliced(at + 4, 4);
+        const QByteArrayView data = png.sliced(at + 8, length);
+        if (libdeflate_crc32(0, type.data(), length + 4) != BigEndianAt(data.data() + length))
+            return false;
+        at += 12 + qsizetype(length);
+        if (first != (type == "IHDR"))
+            return false;
+        if (type == "IHDR") {
+            if (!ReadHeader(data, layout))
+                return false;
+        } else if (type == "IDAT") {
+            if (streamEnded)
+                return false;
+            layout.stream.push_back(data);
+        } else if (type == "IEND") {
+            return !layout.stream.empty();
+        } else if (!IsHarmless(type)) {
+            return false;
+        } else {
+            streamEnded = !layout.stream.empty();
+        }
+    }
+}
+
+// Inflates the whole stream into exactly size bytes; false when it holds more,
+// less or anything after its end.
+bool Inflate(const std::vector<QByteArrayView>& pieces, uchar* out, size_t size) {
+    QByteArray joined;
+    QByteArrayView stream = pieces.front();
+    if (pieces.size() > 1) {
+        for (const QByteArrayView piece : pieces)
+            joined.append(piece);
+        stream = joined;
+    }
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    size_t used = 0;
+    return decompressor &&
+           libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), size_t(stream.size()),
+                                         out, size, &used, nullptr) == LIBDEFLATE_SUCCESS &&
+           used == size_t(stream.size());
+}
+
+uchar Paeth(int left, int above, int aboveLeft) {
+    const int guess = left + above - aboveLeft;
+    const int toLeft = std::abs(guess - left);
+    const int toAbove = std::abs(guess - above);
+    const int toAboveLeft = std::abs(guess - aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft)
+        return uchar(left);
+    return uchar(toAbove <= toAboveLeft ? above : aboveLeft);
+}
+
+// Undoes the filter of one row of n bytes; pixels are step bytes apart. above
+// is the unfiltered row before it (zeros for the first).
+bool UnfilterRow(uchar filter, const uchar* in, const uchar* above, uchar* out, size_t n,
+                 size_t step) {
+    const auto left = [&](size_t i) { return i >= step ? out[i - step] : 0; };
+    const auto aboveLeft = [&](size_t i) { return i >= step ? above[i - step] : 0; };
+    switch (filter) {
+    case 0:
+        std::memcpy(out, in, n);
+        return true;
+    case 1:
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uchar(in[i] + left(i));
+        return true;
+    case filterUp:
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uchar(in[i] + above[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uchar(in[i] + (left(i) + above[i]) / 2);
+        return true;
+    case 4:
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uchar(in[i] + Paeth(left(i), above[i], aboveLeft(i)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UnpackRow(const uchar* from, int width, int channels, QRgb* to) {
+    if (channels == 3) {
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = qRgb(from[0], from[1], from[2]);
+    } else {
+        for (int x = 0; x < width; ++x, from += 4)
+            to[x] = qRgba(from[0], from[1], from[2], from[3]);
+    }
+}
+
+// Unfilters the rows of raw, one after another, into the picture. Row y of the
+// picture may overwrite row y of raw and no later one.
+bool UnfilterRows(const uchar* raw, const PngLayout& layout, QImage& image) {
+    const size_t n = size_t(layout.width) * size_t(layout.channels);
+    std::vector<uchar> above(n, 0);
+    std::vector<uchar> row(n);
+    for (int y = 0; y < layout.height; ++y, raw += n + 1) {
+        if (!UnfilterRow(raw[0], raw + 1, above.data(), row.data(), n, size_t(layout.channels)))
+            return false;
+        UnpackRow(row.data(), layout.width, layout.channels,
+                  reinterpret_cast<QRgb*>(image.scanLine(y)));
+        std::swap(above, row);
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray EncodeFastPng(const QImage& source) {
@@ -130,7 +298,7 @@ QByteArray EncodeFastPng(const QImage& source) {
         return {};
     png.truncate(idatData + qsizetype(packedSize) + 4 + 12);
 
-    std::memcpy(png.data(), "\x89PNG\r\n\x1a\n", 8);
+    std::memcpy(png.data(), signature.data(), size_t(signature.size()));
     std::memcpy(png.data() + 12, "IHDR", 4);
     WriteHeader(png.data() + 16, image.width(), image.height(),
                 opaque ? colourTypeRgb : colourTypeRgba);
@@ -141,4 +309,31 @@ QByteArray EncodeFastPng(const QImage& source) {
     std::memcpy(png.data() + end + 4, "IEND", 4);
     SealChunk(png, end + 4, 0);
     return png;
+}
+
+QImage DecodeFastPng(QByteArrayView png) {
+    PngLayout layout;
+    if (!ReadLayout(png, layout))
+        return {};
+    QImage image = NewLargeImage(QSize(layout.width, layout.height), QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    const size_t rawSize =
+        (size_t(layout.width) * size_t(layout.channels) + 1) * size_t(layout.height);
+    // RGB rows are shorter than the picture's, so they inflate into the end of
+    // the picture itself: unpacking row y then reaches no further than row y.
+    std::unique_ptr<uchar[]> rgba;
+    uchar* raw = nullptr;
+    if (layout.channels == 3) {
+        raw = image.bits() + (size_t(image.sizeInBytes()) - rawSize);
+    } else {
+        rgba.reset(new (std::nothrow) uchar[rawSize]);
+        if (!rgba)
+            return {};
+        os::AdviseHugePages(rgba.get(), rawSize);
+        raw = rgba.get();
+    }
+    if (!Inflate(layout.stream, raw, rawSize) || !UnfilterRows(raw, layout, image))
+        return {};
+    return image;
 }

@@ -1,6 +1,7 @@
 #include "imaging/ImageCodec.h"
 
 #include "imaging/ExifOrientation.h"
+#include "imaging/FastPng.h"
 #include "imaging/PathNames.h"
 
 #include <QBuffer>
@@ -134,6 +135,10 @@ bool SaveImageToFile(const QImage& image, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (*encoder == "png") {
+        const QByteArray png = EncodeFastPng(image);
+        return !png.isEmpty() && file.write(png) == png.size() && file.commit();
+    }
     QImageWriter writer(&file, *encoder);
     return writer.write(image) && file.commit();
 }

@@ -53,5 +53,6 @@ QByteArray ImageTypeForExtension(const QString& extension);
 QByteArray ImageTypeForPath(const QString& path);
 
 // Encodes with the encoder's default settings into the file, replacing a file
-// at the path only once the new one is complete.
+// at the path only once the new one is complete. PNG goes through the fast
+// writer, which stores opaque pictures without alpha.
 bool SaveImageToFile(const QImage& image, const QString& path);

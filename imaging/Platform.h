@@ -5,6 +5,7 @@
 // for Linux). Paths are the program's own, with "/" between their parts.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,27 @@ int OpenForReading(const QString& path, int& error);
 // Opens or creates a file, never through a symbolic link, and takes an
 // exclusive advisory lock on it without waiting. The lock belongs to the open
 // file, so a second open of this same process is refused as well. The
-// descriptor, or -1 when the file cannot be opened or its lock is held.
+// descriptor, or -1 when the file cannot be opened, its lock is held, or it was
+// removed before the lock was taken.
 int LockFile(const QString& path);
 // Closes a descriptor, which releases its lock.
 void CloseFile(int fd);
 
+// The system's temporary folders to try, best first: $TMPDIR when it names an
+// absolute path to a folder, then /tmp. Never a relative path, so nothing is
+// ever made relative to the current folder.
+QStringList TempFolders();
+
+// Creates an empty file only the user can read, never through a symbolic link,
+// and only when nothing has that name yet. 0, or the system's reason as an
+// errno value: EEXIST when the name is taken.
+int CreateNewFile(const QString& path);
+
 // Creates a folder only the user can enter; false when it cannot be made,
 // also when something already has that name.
 bool MakePrivateFolder(const QString& path);
+// Is there anything at the path, a dangling symbolic link included?
+bool NameTaken(const QString& path);
 // Is the path a folder itself, not a symbolic link to one?
 bool IsRealFolder(const QString& path);
 // Is the path a real folder owned by the user? Wider permissions are narrowed

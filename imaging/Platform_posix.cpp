@@ -1,5 +1,6 @@
 #include "imaging/Platform.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -36,7 +37,14 @@ int LockFile(const QString& path) {
         ::open(Native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Another process may have removed the file between the open and the lock,
+    // leaving this one a lock on a file no longer there: the lock counts only
+    // when the path still names the locked file.
+    struct stat locked {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &locked) != 0 ||
+        ::lstat(Native(path).constData(), &named) != 0 || locked.st_dev != named.st_dev ||
+        locked.st_ino != named.st_ino) {
         ::close(fd);
         return -1;
     }
@@ -47,9 +55,36 @@ void CloseFile(int fd) {
     ::close(fd);
 }
 
+int CreateNewFile(const QString& path) {
+    const int fd = ::open(Native(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+QStringList TempFolders() {
+    const QString shared = QStringLiteral("/tmp");
+    QStringList folders;
+    const QString fromEnvironment = QFile::decodeName(qgetenv("TMPDIR"));
+    struct stat info {};
+    if (fromEnvironment.startsWith(u'/') &&
+        ::stat(Native(fromEnvironment).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        folders << QDir::cleanPath(fromEnvironment);
+    if (!folders.contains(shared))
+        folders << shared;
+    return folders;
+}
+
 bool MakePrivateFolder(const QString& path) {
     // mkdir never follows a symbolic link planted at the name: it fails.
     return ::mkdir(Native(path).constData(), 0700) == 0;
+}
+
+bool NameTaken(const QString& path) {
+    struct stat info {};
+    return ::lstat(Native(path).constData(), &info) == 0;
 }
 
 bool IsRealFolder(const QString& path) {

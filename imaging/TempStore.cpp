@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -19,6 +20,10 @@ const QString rootName = QStringLiteral("{CA0FD978-D98D-468B-8684-B8541258A4F1}"
 const QString lockName = QStringLiteral("check.dat");
 constexpr int lastFileNumber = 99999;
 constexpr int maxComputerNameLength = 14;
+constexpr qint64 copyPieceSize = 65536;
+// Another instance's clean-up may lock a new store's folder in the moment
+// between its making and its locking; the store then tries a new name.
+constexpr int creationAttempts = 8;
 
 // Removes a store folder whose lock this process holds: its own files, the
 // lock file, the lock, then the folder, which stays if anything else is in it.
@@ -35,6 +40,32 @@ void CleanFolder(const QString& folder, int lockFd) {
     dir.remove(lockName);
     os::CloseFile(lockFd);
     QDir().rmdir(folder);
+}
+
+int HighestStoreNumber(const QString& folder) {
+    int highest = -1;
+    const auto entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : entries) {
+        if (CTempStore::IsStoreFileName(name))
+            highest = std::max(highest, QStringView(name).mid(3, 5).toInt());
+    }
+    return highest;
+}
+
+// Copies a file's bytes into an existing file, in pieces.
+bool CopyContent(const QString& sourcePath, const QString& targetPath) {
+    QFile source(sourcePath);
+    QFile target(targetPath);
+    if (!source.open(QIODevice::ReadOnly) ||
+        !target.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        return false;
+    QByteArray piece(copyPieceSize, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = source.read(piece.data(), piece.size())) > 0) {
+        if (target.write(piece.constData(), got) != got)
+            return false;
+    }
+    return got == 0 && target.flush();
 }
 
 QString NewFolderName() {
@@ -59,40 +90,61 @@ CTempStore::~CTempStore() {
 }
 
 bool CTempStore::CreateStore() {
-    if (ready)
-        return true;
+    for (int attempt = 0; attempt < creationAttempts && !ready; ++attempt)
+        TryCreateStore();
+    return ready;
+}
+
+// One attempt under a new name. The root is made again each time, as a
+// clean-up removes it when it finds it empty.
+void CTempStore::TryCreateStore() {
     const auto root = RootFolder();
     if (!root)
-        return false;
+        return;
     const QString path = JoinPath(*root, NewFolderName());
     if (!os::MakePrivateFolder(path))
-        return false;
+        return;
     // Even a second store of this same process is refused while the first lives.
     const int fd = os::LockFile(JoinPath(path, lockName));
     if (fd < 0) {
         QDir().rmdir(path);
-        return false;
+        return;
     }
     folder = path;
     lockFd = fd;
     anchor = std::make_shared<CTempAnchor>(CTempAnchor{os::ProcessId(), ComputerName(), path});
+    nextNumber = -1;
     ready = true;
-    return true;
 }
 
-std::optional<QString> CTempStore::NewFileName() const {
+std::optional<QString> CTempStore::NewFileName() {
     if (!ready)
         return std::nullopt;
-    int highest = -1;
-    const auto entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& name : entries) {
-        if (IsStoreFileName(name))
-            highest = std::max(highest, QStringView(name).mid(3, 5).toInt());
-    }
+    if (nextNumber < 0)
+        nextNumber = HighestStoreNumber(folder) + 1;
     // A sixth digit would make a name that no longer counts as the store's own.
-    if (highest >= lastFileNumber)
+    while (nextNumber <= lastFileNumber) {
+        const QString name = QString::asprintf("TMP%05d", nextNumber++);
+        const int error = os::CreateNewFile(JoinPath(folder, name));
+        if (error == 0)
+            return name;
+        if (error != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CTempStore::CopyToNewFile(const QString& name) {
+    const std::optional<QString> source = FindFile(name);
+    const std::optional<QString> copy = source ? NewFileName() : std::nullopt;
+    if (!copy)
         return std::nullopt;
-    return QString::asprintf("TMP%05d", highest + 1);
+    const QString target = JoinPath(folder, *copy);
+    if (!CopyContent(*source, target)) {
+        QFile::remove(target);
+        return std::nullopt;
+    }
+    return copy;
 }
 
 std::optional<QString> CTempStore::FullPath(const QString& name) const {

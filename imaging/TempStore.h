@@ -28,15 +28,23 @@ public:
     CTempStore(const CTempStore&) = delete;
     CTempStore& operator=(const CTempStore&) = delete;
 
-    // Makes the folder, its lock file and the identity. False when any of them
-    // cannot be made; nothing is left behind then.
+    // Makes the folder, its lock file and the identity; when another instance's
+    // clean-up takes the new folder first, tries again under a new name. False
+    // when they cannot be made; nothing is left behind then.
     bool CreateStore();
     bool IsReady() const { return ready; }
 
-    // The next free picture name: one more than the highest store file present,
-    // "TMP00000" in an empty store. Names are not reserved: create the file before
-    // asking again. Nothing when not ready or when the numbers are used up.
-    std::optional<QString> NewFileName() const;
+    // The next free picture name, reserved by creating its file, empty, so that
+    // nothing else can take it; the caller writes the picture into that file.
+    // Numbers count up from one more than the highest store file present when
+    // the first name is asked for ("TMP00000" in an empty store), without
+    // listing the folder again; a number whose name is taken is passed over.
+    // Nothing when not ready or when the numbers are used up.
+    std::optional<QString> NewFileName();
+
+    // A new file holding a copy of the store file name (found without regard
+    // to case); its name, or nothing when the copy cannot be made.
+    std::optional<QString> CopyToNewFile(const QString& name);
 
     // The full path of a file of the store; nothing when not ready or when the
     // name would lead out of the folder.
@@ -71,7 +79,10 @@ public:
     static QString IdentityComputerName(const QString& systemName);
 
 private:
+    void TryCreateStore();
+
     bool ready = false;
+    int nextNumber = -1; // until the first name is asked for
     QString folder;
     int lockFd = -1;
     std::shared_ptr<CTempAnchor> anchor;

@@ -202,8 +202,10 @@ QString CArchive::ReadString() {
     }
     if (!wide)
         return DecodeAnsiText(ReadBytesChecked(length));
+    // No data holds that many units: it ends first, as any other cut-short
+    // length does.
     if (length > uint64_t(std::numeric_limits<qsizetype>::max() / 2))
-        throw CArchiveException(CArchiveException::Generic, "string too long");
+        throw CArchiveException(CArchiveException::EndOfFile, "unexpected end of data");
     return DecodeUtf16(ReadBytesChecked(length * 2));
 }
 

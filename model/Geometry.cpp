@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -75,12 +76,37 @@ KCorners RotatedCorners(const KRectF& rect, float degrees) {
     return corners;
 }
 
+int32_t SaturatingInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int32_t>::min();
+    constexpr double highest = std::numeric_limits<int32_t>::max();
+    return int32_t(std::clamp(std::trunc(v), lowest, highest));
+}
+
+QRect ClampedBox(int64_t x, int64_t y, int64_t width, int64_t height) {
+    const auto clamp = [](int64_t v) { return std::clamp<int64_t>(v, -boxLimit, boxLimit); };
+    // Each edge is cut on its own; no sum below can leave 64 bits, as the
+    // inputs are 32-bit values or already cut.
+    const int64_t left = clamp(x);
+    const int64_t top = clamp(y);
+    const int64_t right = clamp(x + width);
+    const int64_t bottom = clamp(y + height);
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 QRect CornerBounds(const KCorners& corners) {
+    for (const KPointF& c : corners) {
+        if (std::isnan(c.x) || std::isnan(c.y))
+            return {};
+    }
     auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-    const int left = int(minX);
-    const int top = int(minY);
-    return QRect(left, top, int(std::ceil(maxX)) - left + 1, int(std::ceil(maxY)) - top + 1);
+    const int64_t left = SaturatingInt(minX);
+    const int64_t top = SaturatingInt(minY);
+    const int64_t right = int64_t(SaturatingInt(std::ceil(maxX))) + 1;
+    const int64_t bottom = int64_t(SaturatingInt(std::ceil(maxY))) + 1;
+    return ClampedBox(left, top, right - left, bottom - top);
 }
 
 bool RectHoldsPoint(const KRectF& r, KPointF p) {

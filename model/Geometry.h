@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 // Plane geometry shared by every layer. Coordinates are canvas pixels named by
@@ -45,7 +46,23 @@ KCorners RectCorners(const KRectF& rect);
 KPointF RectCentre(const KRectF& rect);
 KCorners RotatedCorners(const KRectF& rect, float degrees);
 
-// Integer box of pixel centres: minima truncated toward zero, maxima rounded up.
+// Positions, sizes, scales and turns come from files, so any value may reach
+// the geometry. Boxes are therefore computed in 64 bits and kept inside
+// -boxLimit .. boxLimit on both axes, far beyond any picture that fits in
+// memory, so that the sum or difference of two box coordinates always fits in
+// 32 bits. Within the limit every box is exact.
+constexpr int32_t boxLimit = 1 << 30;
+
+// The box (x, y, width, height) cut to the limit on both axes; a negative
+// width or height stays negative.
+QRect ClampedBox(int64_t x, int64_t y, int64_t width, int64_t height);
+
+// A float taken to int32 toward zero; beyond the range it gives the range's
+// end, NaN gives 0.
+int32_t SaturatingInt(double v);
+
+// Integer box of pixel centres: minima truncated toward zero, maxima rounded up,
+// cut to the limit. Corners that are not numbers give an empty box at (0, 0).
 QRect CornerBounds(const KCorners& corners);
 
 // Plain test: left and top edges inside, right and bottom edges outside.

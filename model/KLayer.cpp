@@ -25,7 +25,7 @@ bool CKLayer::SameRectAs(const CKLayer& other) const {
 }
 
 QRect CKLayer::GetBounds() const {
-    return QRect(x, y, width, height);
+    return ClampedBox(x, y, width, height);
 }
 
 KRectF CKLayer::GetRectF() const {

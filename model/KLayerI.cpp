@@ -3,9 +3,19 @@
 #include "imaging/CacheMan.h"
 #include "imaging/PathNames.h"
 
-#include <QFile>
-
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// The size typed as a negative number; the most negative one has no positive
+// counterpart and gives the largest size.
+int32_t Magnitude(int32_t v) {
+    return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                    : std::abs(v);
+}
+
+} // namespace
 
 LayerPtr CKLayerI::Clone() const {
     auto copy = FreshCopy(*this);
@@ -14,14 +24,9 @@ LayerPtr CKLayerI::Clone() const {
 }
 
 LayerPtr CKLayerI::Duplicate() const {
-    if (!cacheMan)
-        return {};
-    const CTempStore& store = cacheMan->GetStore();
-    const std::optional<QString> newKey = store.NewFileName();
-    const std::optional<QString> source = store.FindFile(imageKey); // keys ignore case
-    const std::optional<QString> target = newKey ? store.FullPath(*newKey) : std::nullopt;
-    // QFile::copy never overwrites: an existing target fails the duplicate.
-    if (!source || !target || !QFile::copy(*source, *target))
+    const std::optional<QString> newKey =
+        cacheMan ? cacheMan->GetStore().CopyToNewFile(imageKey) : std::nullopt;
+    if (!newKey)
         return {};
     auto copy = std::static_pointer_cast<CKLayerI>(Clone());
     copy->imageKey = *newKey;
@@ -85,8 +90,8 @@ void CKLayerI::AnchorToPivot(KPointF pivot, float degrees) {
     const KRectF r = GetRectF();
     const KPointF local{(layerPivotX + 0.5f) * scaleX - 0.5f, (layerPivotY + 0.5f) * scaleY - 0.5f};
     const KPointF turned = RotatePoint({(r.width - 1) / 2, (r.height - 1) / 2}, local, degrees);
-    x = int32_t(std::roundf(pivot.x - turned.x));
-    y = int32_t(std::roundf(pivot.y - turned.y));
+    x = SaturatingInt(std::roundf(pivot.x - turned.x));
+    y = SaturatingInt(std::roundf(pivot.y - turned.y));
 }
 
 void CKLayerI::SetScaleX(float s) {
@@ -100,7 +105,7 @@ void CKLayerI::SetScaleY(float s) {
 }
 
 void CKLayerI::SetWidthValue(int32_t w, bool keepAspect) {
-    width = std::abs(w);
+    width = Magnitude(w);
     if (naturalWidth > 0)
         scaleX = float(width) / float(naturalWidth);
     if (keepAspect)
@@ -108,7 +113,7 @@ void CKLayerI::SetWidthValue(int32_t w, bool keepAspect) {
 }
 
 void CKLayerI::SetHeightValue(int32_t h, bool keepAspect) {
-    height = std::abs(h);
+    height = Magnitude(h);
     if (naturalHeight > 0)
         scaleY = float(height) / float(naturalHeight);
     if (keepAspect)
@@ -155,7 +160,7 @@ void CKLayerI::CommitPendingGeometry() {
 
 int32_t SizeFromScale(float v) {
     const float whole = std::floor(v);
-    return int32_t(v / 10000 > v - whole ? whole : std::ceil(v));
+    return SaturatingInt(v / 10000 > v - whole ? whole : std::ceil(v));
 }
 
 ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,

@@ -39,7 +39,8 @@ QSize CKLayerList::GetCanvasSize(int resizingIndex, std::optional<KPointF> dragS
         return QSize(canvas.fixedWidth, canvas.fixedHeight);
     if (layers.size() == 1)
         return QSize(100, 100);
-    // The automatic canvas starts at (0, 0): whatever lies left of or above it is cut off.
+    // The automatic canvas starts at (0, 0): whatever lies left of or above it
+    // is cut off. Boxes stay within the box limit, so their edges add up safely.
     int width = 0;
     int height = 0;
     for (int i = 1; i < Count(); ++i) {
@@ -151,8 +152,8 @@ void CKLayerList::CommitCanvasResize() {
     const int dy = canvas.pendingY;
     if (dx != 0 || dy != 0) {
         for (int i = 1; i < Count(); ++i) {
-            layers[i]->x -= dx;
-            layers[i]->y -= dy;
+            layers[i]->x = SaturatingInt(double(layers[i]->x) - dx);
+            layers[i]->y = SaturatingInt(double(layers[i]->y) - dy);
         }
         if (PivotActive()) {
             pivotX -= float(dx);

@@ -140,9 +140,15 @@ QString ReadEmbeddedPicture(CArchive& ar, const std::shared_ptr<CCacheMan>& cach
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         FormatError("cannot create picture file");
-    ar.CopyTo(file, ar.ReadU64());
-    if (!file.flush())
-        FormatError("cannot write picture file");
+    try {
+        ar.CopyTo(file, ar.ReadU64());
+        if (!file.flush())
+            FormatError("cannot write picture file");
+    } catch (const CArchiveException&) {
+        // A picture cut short is of no use to anyone.
+        file.remove();
+        throw;
+    }
     return *key;
 }
 

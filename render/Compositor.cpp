@@ -1,6 +1,7 @@
 #include "render/Compositor.h"
 
 #include "imaging/CacheMan.h"
+#include "imaging/LargeImage.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -9,6 +10,8 @@
 #include "render/ApplyEffectCache.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, bool turned,
                             float degrees) {
@@ -57,7 +60,7 @@ void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCach
 }
 
 void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
-    const QRect rect(layer.x, layer.y, layer.width, layer.height);
+    const QRect rect = layer.GetBounds();
     if (layer.ellipse)
         target.FillEllipse(rect, layer.color);
     else
@@ -73,11 +76,12 @@ bool HasTransparency(const QImage& image) {
     return false;
 }
 
-} // namespace
+// Told of every image layer once it is on the target.
+using LayerDrawn = std::function<void(const CKLayerI&)>;
 
-void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
-                std::shared_ptr<CApplyEffectCache> effectCache,
-                std::shared_ptr<const CKLayerList> list) {
+void DrawMarkedLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+                      std::shared_ptr<CApplyEffectCache> effectCache,
+                      std::shared_ptr<const CKLayerList> list, const LayerDrawn& drawn) {
     if (!list || list->layers.empty())
         return;
     if (const auto canvas = list->Canvas(); canvas && canvas->renderMark)
@@ -93,10 +97,58 @@ void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
         if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer)) {
             if (cacheMan)
                 DrawImageLayer(target, *cacheMan, *effectCache, image);
+            if (drawn)
+                drawn(*image);
         } else if (const auto fill = std::dynamic_pointer_cast<const CKLayerF>(layer)) {
             DrawFillLayer(target, *fill);
         }
     }
+}
+
+// The pictures of one export: decoded ahead on every core, and those the cache
+// manager did not hold before let go once their last layer is drawn, so that
+// memory holds the composite and the few pictures in flight.
+class CExportPictures {
+public:
+    CExportPictures(CCacheMan* cacheMan, const CKLayerList& list) : cacheMan(cacheMan) {
+        if (!cacheMan)
+            return;
+        const QStringList cached = cacheMan->CachedKeys();
+        const QStringList keys = PictureKeys(list, true);
+        for (const QString& key : keys) {
+            if (!cached.contains(key, Qt::CaseInsensitive))
+                ++usesLeft[key.toCaseFolded()];
+        }
+        cacheMan->Prefetch(keys);
+    }
+
+    void Drawn(const CKLayerI& layer) {
+        const auto found = usesLeft.find(layer.imageKey.toCaseFolded());
+        if (found != usesLeft.end() && --found->second == 0)
+            cacheMan->Release(layer.imageKey);
+    }
+
+private:
+    CCacheMan* cacheMan;
+    std::map<QString, int> usesLeft; // by case-folded key
+};
+
+} // namespace
+
+QStringList PictureKeys(const CKLayerList& list, bool markedOnly) {
+    QStringList keys;
+    for (const LayerPtr& layer : list.layers) {
+        const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer);
+        if (image && (image->renderMark || !markedOnly))
+            keys.append(image->imageKey);
+    }
+    return keys;
+}
+
+void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+                std::shared_ptr<CApplyEffectCache> effectCache,
+                std::shared_ptr<const CKLayerList> list) {
+    DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), std::move(list), {});
 }
 
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
@@ -106,15 +158,17 @@ BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
     const QSize size = list->GetCanvasSize();
     if (size.isEmpty())
         return nullptr;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image = NewLargeImage(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.size() != size)
         return nullptr;
     image.fill(Qt::transparent);
     for (const LayerPtr& layer : list->layers)
         layer->renderMark = true;
     {
+        CExportPictures pictures(cacheMan.get(), *list);
         CRasterTarget target(image);
-        DrawLayers(target, std::move(cacheMan), std::move(effectCache), list);
+        DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), list,
+                         [&](const CKLayerI& layer) { pictures.Drawn(layer); });
     }
     auto bitmap = std::make_shared<CBitmapHolder>();
     if (!bitmap->CopyFrom(std::move(image)))

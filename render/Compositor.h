@@ -3,6 +3,7 @@
 #include "imaging/BitmapHolder.h"
 
 #include <QRect>
+#include <QStringList>
 #include <QTransform>
 
 #include <memory>
@@ -32,9 +33,15 @@ void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                 std::shared_ptr<CApplyEffectCache> effectCache,
                 std::shared_ptr<const CKLayerList> list);
 
+// The picture keys of the list's image layers in drawing order; with
+// markedOnly, of the marked ones alone.
+QStringList PictureKeys(const CKLayerList& list, bool markedOnly);
+
 // Renders every layer of list at canvas size into a new straight-alpha bitmap
 // and tells whether any of its pixels is not fully opaque. Nothing, and
-// hasTransparency untouched, when the bitmap cannot be made at that size.
+// hasTransparency untouched, when the bitmap cannot be made at that size. The
+// pictures are decoded on every core while the layers are drawn, and those
+// the cache manager did not hold before are let go again once drawn.
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
                                std::shared_ptr<CCacheMan> cacheMan,
                                std::shared_ptr<CApplyEffectCache> effectCache,

@@ -102,6 +102,7 @@ private Q_SLOTS:
         QVERIFY(frameHiddenWhileExportCleaned);
         QVERIFY(app.MainFrame()->isVisible());
         QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("無題 - Vitrelle"));
+        QVERIFY(app.Commands().State(ID_TOOLS_SETTINGS).enabled);
         app.MainFrame()->close();
         app.ExitInstance();
         QCOMPARE(services.calls.last(), QStringLiteral("cleanStores"));

@@ -23,12 +23,9 @@ class TestProgramRun : public QObject {
     QTemporaryDir home;
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        variables.insert(QStringLiteral("DISPLAY"), server->Display());
-        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment variables = server->Environment(home.path());
         variables.insert(QStringLiteral("XDG_CONFIG_HOME"),
                          home.filePath(QStringLiteral("config")));
-        variables.insert(QStringLiteral("TMPDIR"), home.path());
         return variables;
     }
 

@@ -1,6 +1,11 @@
+#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
+#include "imaging/TempStore.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +185,24 @@ private Q_SLOTS:
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (status == 0)
             QCOMPARE(QImage(PathOf(output)).hasAlphaChannel(), transparent);
+    }
+
+    // Stores left behind by killed instances are cleaned when the tool starts.
+    void cleansStaleStoresAtStart() {
+        const fixtures::ScopedTmpDir temp; // the tool inherits TMPDIR
+        const QString stale = *CTempStore::RootFolder() + "/F20200101000000deadbeef";
+        QVERIFY(QDir().mkpath(stale));
+        for (const char* name : {"check.dat", "TMP00000"}) {
+            QFile file(stale + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString project = temp.filePath(QStringLiteral("fresh.ovrelaproj"));
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(freshProject);
+        file.close();
+        QCOMPARE(Cli({QStringLiteral("info"), project}).status, 0);
+        QVERIFY(!QFileInfo::exists(stale));
     }
 
     void failures_data() {

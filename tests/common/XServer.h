@@ -42,6 +42,16 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     const QString& Display() const { return display; }
+
+    // This process's environment for a program on the server, its temporary
+    // folder at tmp.
+    QProcessEnvironment Environment(const QString& tmp) const {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("DISPLAY"), display);
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        variables.insert(QStringLiteral("TMPDIR"), tmp);
+        return variables;
+    }
     const QString& Why() const { return why; }
 
 private:

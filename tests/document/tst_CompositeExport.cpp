@@ -3,6 +3,7 @@
 
 #include "document/CompositeExport.h"
 #include "document/OvrelaDoc.h"
+#include "imaging/BitmapHolder.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -264,6 +265,43 @@ private Q_SLOTS:
         QCOMPARE(QImage(picture).size(), message.isEmpty() ? QSize(20, 10) : QSize(0, 0));
         QVERIFY(!Exists(picture + ".ovrelaproj"));
         QVERIFY(p.doc.IsModified());
+    }
+
+    // Two small projects of turned, scaled, faded, mirrored and negative
+    // pictures and fills, stored beside the pictures an earlier version of the
+    // program rendered for them: the composite and the PNG written from it must
+    // hold exactly those pixels, the opaque one without an alpha channel, also
+    // when the pictures were prefetched on opening, as the window program does.
+    void rendersTheStoredProjectsAsBefore_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("prefetched");
+        QTest::newRow("opaque") << "opaque.png" << false;
+        QTest::newRow("transparent") << "transparent.png" << false;
+        QTest::newRow("opaque, prefetched") << "opaque.png" << true;
+    }
+    void rendersTheStoredProjectsAsBefore() {
+        QFETCH(QString, name);
+        QFETCH(bool, prefetched);
+        const QString stored = QStringLiteral(TEST_DATA_DIR "/") + name;
+        const QImage before = QImage(stored).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!before.isNull());
+        FakePrompt prompt;
+        COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(16));
+        QVERIFY(doc.OnOpenDocument(stored + projectExtension));
+        if (prefetched)
+            doc.PrefetchPictures();
+        bool hasTransparency = false;
+        const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
+        QVERIFY(composite);
+        QCOMPARE(composite->Bitmap(), before);
+
+        QTemporaryDir target;
+        const QString written = target.filePath(QStringLiteral("again.png"));
+        QVERIFY(ExportCompositePicture(doc, written));
+        const QImage again(written);
+        QCOMPARE(again.hasAlphaChannel(), hasTransparency);
+        QCOMPARE(again.convertToFormat(QImage::Format_ARGB32), before);
+        QCOMPARE(hasTransparency, name.startsWith(u"transparent"));
     }
 
     void nothingToRenderIsReported() {

@@ -1,3 +1,4 @@
+#include "common/CommandSink.h"
 #include "common/TestRegistry.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
@@ -8,22 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-// A window that records the commands posted to it.
-class CommandSink : public QWidget {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() == CCommandEvent::type) {
-            commands << static_cast<CCommandEvent*>(event)->command;
-            return true;
-        }
-        return QWidget::event(event);
-    }
-    QList<int> commands;
-};
-
-} // namespace
+using fixtures::CommandSink;
 
 class TestShortcuts : public QObject {
     Q_OBJECT

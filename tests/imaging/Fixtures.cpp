@@ -144,15 +144,23 @@ QByteArray Gif(int width, int height, const QList<QRgb>& palette, const QList<in
 }
 
 QByteArray PngFromRows(int width, int height, int colourType, const QByteArray& zlibRows) {
+    return PngFromChunks(
+        {{"IHDR", PngHeader(width, height, colourType)}, {"IDAT", zlibRows}, {"IEND", {}}});
+}
+
+QByteArray PngFromChunks(const QList<PngChunk>& chunks) {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    for (const PngChunk& chunk : chunks)
+        PutChunk(png, chunk.type.constData(), chunk.data);
+    return png;
+}
+
+QByteArray PngHeader(int width, int height, int colourType, int bitDepth, int interlace) {
     QByteArray ihdr;
     Put(ihdr, quint32(width), 4, true);
     Put(ihdr, quint32(height), 4, true);
-    ihdr.append(char(8)).append(char(colourType)).append(3, '\0');
-    PutChunk(png, "IHDR", ihdr);
-    PutChunk(png, "IDAT", zlibRows);
-    PutChunk(png, "IEND", {});
-    return png;
+    ihdr.append(char(bitDepth)).append(char(colourType)).append(2, '\0').append(char(interlace));
+    return ihdr;
 }
 
 QByteArray ZlibZeros(qint64 count) {

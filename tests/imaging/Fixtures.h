@@ -35,6 +35,17 @@ QByteArray Gif(int width, int height, const QList<QRgb>& palette, const QList<in
 // whose pixels need not exist in memory.
 QByteArray PngFromRows(int width, int height, int colourType, const QByteArray& zlibRows);
 
+// A PNG file of the given chunks after the signature, each with its length and
+// checksum.
+struct PngChunk {
+    QByteArray type;
+    QByteArray data;
+};
+QByteArray PngFromChunks(const QList<PngChunk>& chunks);
+
+// The data of an IHDR chunk.
+QByteArray PngHeader(int width, int height, int colourType, int bitDepth = 8, int interlace = 0);
+
 // A zlib stream of count zero bytes, written directly as back references so
 // that no buffer of that size is needed.
 QByteArray ZlibZeros(qint64 count);

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#include <unistd.h>
 
 namespace {
 
@@ -219,22 +221,37 @@ private Q_SLOTS:
         QCOMPARE(*cache.GetStore().NewFileName(), QString("TMP00000"));
     }
 
-    // Store files are never overwritten: when the new name is taken by
-    // something that is not a store file, the write fails.
-    void failedWriteLeavesNoItem() {
+    // Store files are never overwritten: a name taken by something that is not
+    // a store file is passed over.
+    void takenNameIsPassedOver() {
         CCacheMan cache(1 << 20);
         QVERIFY(QDir().mkdir(*cache.GetStore().FullPath("TMP00000")));
         QString key;
-        QVERIFY(!cache.AddImage(Picture(4), key));
+        QVERIFY(cache.AddImage(Picture(4), key));
+        QCOMPARE(key, QString("TMP00001"));
+        QVERIFY(QFileInfo(*cache.GetStore().FullPath("TMP00000")).isDir());
+        QCOMPARE(cache.CachedKeys(), QStringList{"TMP00001"});
+    }
+
+    // A picture that cannot be written leaves neither an item nor a file.
+    void failedWriteLeavesNoItem() {
+        CCacheMan cache(1 << 20);
+        QString key;
+        {
+            const fixtures::ScopedFileSizeLimit diskAlmostFull(16);
+            QVERIFY(!cache.AddImage(Picture(4), key));
+        }
         QCOMPARE(key, QString("TMP00000"));
         QVERIFY(cache.CachedKeys().isEmpty());
+        QVERIFY(!QFileInfo::exists(*cache.GetStore().FullPath(key)));
     }
 
     // Without a store nothing can be named or found.
     void withoutStore() {
-        // A temporary folder that is a file leaves no place for the store.
-        QVERIFY(fixtures::WriteFile(Path("file"), "x"));
-        qputenv("TMPDIR", QFile::encodeName(Path("file")));
+        // A link planted at the user's temporary folder leaves no place for the store.
+        QVERIFY(QDir().mkpath(Path("tmp")));
+        QVERIFY(QFile::link(Path("elsewhere"), Path("tmp/vitrelle-%1").arg(getuid())));
+        qputenv("TMPDIR", QFile::encodeName(Path("tmp")));
         CCacheMan cache(1 << 20);
         QVERIFY(!cache.GetStore().IsReady());
         QString key;
@@ -288,6 +305,115 @@ private Q_SLOTS:
 #else
         QSKIP("needs a limit on the size of files");
 #endif
+    }
+
+    // Pictures decoded ahead on other threads are the stored pictures exactly,
+    // whichever decoder their file takes and in whatever order they are asked.
+    void prefetchesStoredPictures_data() {
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("in order") << false;
+        QTest::newRow("last first") << true;
+    }
+    void prefetchesStoredPictures() {
+        QFETCH(bool, reversed);
+        CCacheMan cache(1 << 20);
+        QImage translucent = fixtures::Quadrants();
+        translucent.setPixel(4, 3, qRgba(200, 20, 30, 77));
+        const QImage palette = fixtures::Quadrants().convertToFormat(QImage::Format_Indexed8);
+        QVERIFY(fixtures::WriteFile(Path("palette.png"), fixtures::Encode(palette, "png")));
+        QList<QImage> images;
+        QStringList keys;
+        for (int i = 0; i < 7; ++i) {
+            QString key;
+            images.append(i == 1 ? translucent : fixtures::Quadrants(64 + i, 32));
+            auto holder = std::make_shared<CBitmapHolder>();
+            QVERIFY(holder->CopyFrom(images.last()));
+            QVERIFY(cache.AddImage(holder, key));
+            keys.append(key);
+        }
+        QString key; // stored as the file's own bytes, read by the general decoder
+        QVERIFY(cache.AddImageFile(Path("palette.png"), key));
+        images.append(palette.convertToFormat(QImage::Format_ARGB32));
+        keys.append(key);
+        for (const QString& k : keys)
+            cache.Release(k);
+        QVERIFY(cache.CachedKeys().isEmpty());
+
+        cache.Prefetch(keys);
+        for (int n = 0; n < keys.size(); ++n) {
+            const int i = reversed ? int(keys.size()) - 1 - n : n;
+            const BitmapPtr picture = cache.GetImage(keys[i].toLower());
+            QVERIFY(picture);
+            QCOMPARE(picture->Bitmap(), images[i]);
+        }
+        QCOMPARE(cache.CachedKeys().size(), keys.size());
+    }
+
+    void prefetchedKeysIgnoreCase() {
+        CCacheMan cache(1 << 20);
+        QString key;
+        QVERIFY(cache.AddImage(Picture(4, qRgb(9, 8, 7)), key));
+        cache.Release(key);
+        cache.Prefetch({key, key.toLower(), key});
+        const BitmapPtr first = cache.GetImage(key.toLower());
+        QVERIFY(first);
+        QCOMPARE(cache.GetImage(key), first);
+        QCOMPARE(cache.CachedKeys(), QStringList{key.toLower()});
+    }
+
+    // A store file that went bad or away yields nothing, ahead or not.
+    void prefetchOfBadFilesFindsNothing() {
+        CCacheMan cache(1 << 20);
+        QString damaged, missing;
+        QVERIFY(cache.AddImage(Picture(4), damaged));
+        QVERIFY(cache.AddImage(Picture(4), missing));
+        QVERIFY(fixtures::WriteFile(*cache.GetStore().FindFile(damaged), "not a picture"));
+        QVERIFY(QFile::remove(*cache.GetStore().FindFile(missing)));
+        cache.Release(damaged);
+        cache.Release(missing);
+        cache.Prefetch({damaged, missing, QStringLiteral("TMP00099")});
+        QVERIFY(!cache.GetImage(damaged));
+        QVERIFY(!cache.GetImage(missing));
+        QVERIFY(cache.CachedKeys().isEmpty());
+    }
+
+    // Release lets go of the list's hold only: a caller keeps its picture, and
+    // the next GetImage decodes the file again.
+    void releaseLetsGo() {
+        CCacheMan cache(1 << 20);
+        QString kept, released;
+        QVERIFY(cache.AddImage(Picture(4), kept));
+        BitmapPtr holder = cache.AddImage(Picture(4, qRgb(9, 8, 7)), released);
+        QVERIFY(holder);
+        cache.Release(released.toLower());
+        cache.Release(QStringLiteral("TMP00099"));
+        QCOMPARE(cache.CachedKeys(), QStringList{kept});
+        QCOMPARE(holder->Bitmap().pixel(3, 0), qRgb(9, 8, 7));
+        const std::weak_ptr<CBitmapHolder> weak = holder;
+        holder.reset();
+        QVERIFY(weak.expired());
+        const BitmapPtr again = cache.GetImage(released);
+        QVERIFY(again);
+        QCOMPARE(again->Bitmap().pixel(3, 0), qRgb(9, 8, 7));
+    }
+
+    // A manager that goes while its pictures are being decoded ahead waits for
+    // those decodes and drops the rest before its store goes.
+    void endsWithPrefetchesUnderWay() {
+        QString folder;
+        {
+            CCacheMan cache(1 << 30);
+            QStringList keys;
+            for (int i = 0; i < 12; ++i) {
+                QString key;
+                QVERIFY(cache.AddImage(Picture(300 * 300), key));
+                keys.append(key);
+                cache.Release(key);
+            }
+            folder = cache.GetStore().GetIdentity()->folder;
+            cache.Prefetch(keys);
+        }
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void removesStoreWithManager() {

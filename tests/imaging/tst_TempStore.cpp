@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -95,6 +96,38 @@ private Q_SLOTS:
         for (const QString& name : present)
             QVERIFY(Touch(*store.FullPath(name)));
         QCOMPARE(store.NewFileName(), std::optional<QString>(next));
+    }
+
+    // Names are handed out once each, reserved by an empty file; a name taken
+    // meanwhile is passed over without listing the folder again.
+    void namesAreReservedInTurn() {
+        CTempStore store;
+        QVERIFY(store.CreateStore());
+        QCOMPARE(store.NewFileName(), std::optional<QString>("TMP00000"));
+        QCOMPARE(store.NewFileName(), std::optional<QString>("TMP00001"));
+        const QFileInfo reserved(*store.FullPath("TMP00001"));
+        QVERIFY(reserved.isFile());
+        QCOMPARE(reserved.size(), 0);
+        QVERIFY(Touch(*store.FullPath("TMP00002")));
+        QVERIFY(QDir().mkdir(*store.FullPath("TMP00003")));
+        QCOMPARE(store.NewFileName(), std::optional<QString>("TMP00004"));
+    }
+
+    void copiesIntoNewFile() {
+        CTempStore store;
+        QVERIFY(store.CreateStore());
+        QFile original(*store.FullPath(*store.NewFileName()));
+        QVERIFY(original.open(QIODevice::WriteOnly));
+        QCOMPARE(original.write("picture bytes"), qint64(13));
+        original.close();
+        // The source is found without regard to case, as keys are.
+        const auto copy = store.CopyToNewFile("tmp00000");
+        QCOMPARE(copy, std::optional<QString>("TMP00001"));
+        QFile copied(*store.FullPath(*copy));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray("picture bytes"));
+        QCOMPARE(store.CopyToNewFile("TMP00042"), std::optional<QString>());
+        QCOMPARE(store.NewFileName(), std::optional<QString>("TMP00002"));
     }
 
     // A sixth digit would make names that no longer count as the store's own.
@@ -227,6 +260,32 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Root())); // nothing else was in it
     }
 
+    // Many instances make their stores at once while another cleans stale
+    // stores over and over: every store is made and stays whole.
+    void creationSurvivesConcurrentCleanUp() {
+        QProcess cleaner;
+        cleaner.start(QStringLiteral(STORE_HOLDER_PATH), {QStringLiteral("clean")});
+        QVERIFY(cleaner.waitForReadyRead(10000));
+        std::vector<std::unique_ptr<QProcess>> holders(24);
+        for (auto& holder : holders) {
+            holder = std::make_unique<QProcess>();
+            holder->start(QStringLiteral(STORE_HOLDER_PATH), {});
+        }
+        for (auto& holder : holders) {
+            QVERIFY(holder->waitForReadyRead(30000));
+            const QString folder = QString::fromLocal8Bit(holder->readLine()).trimmed();
+            QVERIFY(QFileInfo(folder + "/check.dat").isFile());
+            QVERIFY(QFileInfo(folder + "/TMP00000").isFile());
+        }
+        cleaner.closeWriteChannel();
+        QVERIFY(cleaner.waitForFinished(10000));
+        for (auto& holder : holders) {
+            holder->closeWriteChannel();
+            QVERIFY(holder->waitForFinished(10000));
+            QCOMPARE(holder->exitCode(), 0);
+        }
+    }
+
     void cleanUpKeepsForeignContent() {
         const QString root = *CTempStore::RootFolder();
         const QString stale = root + "/F20200101000000deadbeef";
@@ -253,6 +312,43 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(*folder, QFileDevice::Permissions(0x7755)));
         QVERIFY(UserTempFolder());
         QCOMPARE(QFile::permissions(*folder) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // A system temporary folder that is unset, relative, missing or takes no
+    // folders gives way to /tmp; nothing is ever made in the current folder.
+    void unusableSystemFolderGivesWayToTmp_data() {
+        QTest::addColumn<QByteArray>("tmpdir");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("missing") << QByteArray("/nonexistent/vitrelle-test");
+        QTest::newRow("relative") << QByteArray("sub");
+        QTest::newRow("relative, missing") << QByteArray("nowhere");
+        QTest::newRow("takes no folders") << QByteArray("/proc");
+        QTest::newRow("a file") << QByteArray("/proc/self/status");
+    }
+    void unusableSystemFolderGivesWayToTmp() {
+        QFETCH(QByteArray, tmpdir);
+        QTemporaryDir current;
+        QVERIFY(QDir(current.path()).mkdir("sub"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        const auto folder = UserTempFolder();
+        CTempStore store;
+        const bool created = store.CreateStore();
+        const QString storeFolder = created ? store.GetIdentity()->folder : QString();
+        store.DestroyStore();
+        QDir::setCurrent(before);
+
+        QCOMPARE(folder, std::optional(QStringLiteral("/tmp/vitrelle-%1").arg(getuid())));
+        QVERIFY(created);
+        QVERIFY(storeFolder.startsWith(*folder + "/"));
+        QCOMPARE(QDir(current.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QCOMPARE(QDir(current.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"sub"});
     }
 
     void refusesLinkedUserFolder() {

@@ -63,12 +63,16 @@ private Q_SLOTS:
         QTEST(read, "expected");
     }
 
-    // A claimed length larger than the data ends the read; nothing the size of
-    // the claim is allocated.
+    // A claimed length larger than the data ends the read as data that ends too
+    // early, however large the claim; nothing the size of the claim is allocated.
     void forgedStringLengths_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("UTF-16, 64-bit length")
             << Hex("FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFF7F 4100");
+        QTest::newRow("UTF-16, just above 2^62 units")
+            << Hex("FF FEFF FF FFFF FFFFFFFF 0100000000000040 4100");
+        QTest::newRow("UTF-16, largest 64-bit length")
+            << Hex("FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFFFF 4100");
         QTest::newRow("UTF-16, 32-bit length") << Hex("FF FEFF FF FFFF FEFFFFFF 4100");
         QTest::newRow("single-byte, 64-bit length") << Hex("FF FFFF FFFFFFFF 0000000001000000 41");
         QTest::newRow("cut inside the length") << Hex("FF FEFF FF FF");
@@ -76,7 +80,7 @@ private Q_SLOTS:
     void forgedStringLengths() {
         QFETCH(QByteArray, bytes);
         const auto failure = LoadFailure(bytes, [](CArchive& ar) { ar.ReadString(); });
-        QVERIFY(failure.has_value());
+        QCOMPARE(failure, std::optional(CArchiveException::EndOfFile));
     }
 
     void counts_data() {

@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 Q_DECLARE_METATYPE(KPointF)
 Q_DECLARE_METATYPE(KRectF)
 
@@ -96,6 +100,84 @@ private Q_SLOTS:
                                KPointF{-25.5f, 7.7f}};
         // -25.5 becomes -25 (not -26); ceil(4.2) = 5.
         QCOMPARE(CornerBounds(corners), QRect(-25, -3, 5 + 25 + 1, 8 + 3 + 1));
+    }
+
+    void saturatingInt_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("toward zero") << 3.9 << 3;
+        QTest::newRow("negative toward zero") << -3.9 << -3;
+        QTest::newRow("largest") << 2147483647.0 << INT_MAX;
+        QTest::newRow("beyond the top") << 1e10 << INT_MAX;
+        QTest::newRow("beyond the bottom") << -1e10 << INT_MIN;
+        QTest::newRow("infinity") << inf << INT_MAX;
+        QTest::newRow("minus infinity") << -inf << INT_MIN;
+        QTest::newRow("not a number") << std::nan("") << 0;
+    }
+    void saturatingInt() {
+        QFETCH(double, value);
+        QTEST(int(SaturatingInt(value)), "expected");
+    }
+
+    // Boxes keep within the limit, so that two of their coordinates always add
+    // up in 32 bits; inside it they are exact.
+    void clampedBox_data() {
+        QTest::addColumn<qint64>("x");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        const qint64 limit = boxLimit;
+        QTest::newRow("inside") << qint64(-20) << qint64(50) << -20 << 30;
+        QTest::newRow("right edge beyond") << qint64(1951596544) - limit << qint64(1852399461)
+                                           << int(1951596544 - limit) << int(limit);
+        QTest::newRow("wholly beyond")
+            << qint64(1951596544) << qint64(1852399461) << int(limit) << int(limit);
+        QTest::newRow("from the lowest int")
+            << qint64(INT_MIN) << qint64(100) << int(-limit) << int(-limit);
+        QTest::newRow("negative width") << qint64(5) << qint64(-10) << 5 << -5;
+        QTest::newRow("negative width past the limit")
+            << qint64(INT_MIN) << qint64(INT_MIN) << int(-limit) << int(-limit);
+    }
+    void clampedBox() {
+        QFETCH(qint64, x);
+        QFETCH(qint64, width);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        // The same on both axes.
+        const QRect box = ClampedBox(x, x, width, width);
+        QCOMPARE(box.x(), left);
+        QCOMPARE(box.y(), left);
+        QCOMPARE(box.x() + box.width(), right);
+        QCOMPARE(box.y() + box.height(), right);
+    }
+
+    // Corners of any value a file can give, scaled far past the int range or
+    // not numbers at all, give a box within the limit or an empty one.
+    void cornerBoundsOfAnyValue_data() {
+        QTest::addColumn<KRectF>("rect");
+        QTest::addColumn<float>("degrees");
+        QTest::addColumn<QRect>("expected");
+        const float inf = std::numeric_limits<float>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const int limit = boxLimit;
+        QTest::newRow("far to the right")
+            << KRectF{0, 0, 4e11f, 10} << 0.0f << QRect(0, 0, limit, 10);
+        QTest::newRow("far above")
+            << KRectF{0, 0, 10, -4e11f} << 0.0f << QRect(0, -limit, 10, limit + 1);
+        QTest::newRow("from the lowest int")
+            << KRectF{float(INT_MIN), 0, 100, 50} << 0.0f << QRect(-limit, 0, 0, 50);
+        QTest::newRow("infinite size") << KRectF{0, 0, inf, 10} << 0.0f << QRect(0, 0, limit, 10);
+        // Turning about an infinite centre gives no number.
+        QTest::newRow("infinite size turned") << KRectF{0, 0, inf, 10} << 30.0f << QRect();
+        QTest::newRow("size not a number") << KRectF{0, 0, nan, 10} << 0.0f << QRect();
+        QTest::newRow("angle not a number") << KRectF{0, 0, 10, 10} << nan << QRect();
+    }
+    void cornerBoundsOfAnyValue() {
+        QFETCH(KRectF, rect);
+        QFETCH(float, degrees);
+        const KCorners corners = degrees == 0 ? RectCorners(rect) : RotatedCorners(rect, degrees);
+        QTEST(CornerBounds(corners), "expected");
     }
 
     void containment_data() {

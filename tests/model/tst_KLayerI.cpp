@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+#include <limits>
+
 #include <cmath>
 
 using fixtures::Image;
@@ -95,6 +98,9 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0f << 0;
         QTest::newRow("just below whole") << 99.999f << 100;
         QTest::newRow("large picture, float noise") << 6000.0f * 0.3f << 1800;
+        QTest::newRow("beyond the int range") << 4e11f << INT_MAX;
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << INT_MAX;
+        QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 0;
     }
     void sizeFromScale() {
         QFETCH(float, value);
@@ -168,6 +174,10 @@ private Q_SLOTS:
         QCOMPARE(layer->scaleY, 0.25f);
         QCOMPARE(layer->height, 50);
         QCOMPARE(layer->width, 150);
+
+        // The most negative number has no positive counterpart: the largest size.
+        layer->SetWidthValue(INT_MIN, false);
+        QCOMPARE(layer->width, INT_MAX);
     }
 
     void boundsOfUnturnedLayerKeepStoredSize() {
@@ -262,6 +272,17 @@ private Q_SLOTS:
 
     // After a turn about its own pivot, the pivot's picture point is back on the
     // canvas point it was set at.
+    // A pivot read from a file can lie anywhere: the position saturates.
+    void anchorToFarPivotSaturates() {
+        auto layer = Image(80, 60, 100, 50);
+        layer->hasPivot = true;
+        layer->AnchorToPivot({3e10f, -3e10f}, 90);
+        QCOMPARE(layer->x, INT_MAX);
+        QCOMPARE(layer->y, INT_MIN);
+        layer->AnchorToPivot({std::numeric_limits<float>::quiet_NaN(), 0}, 90);
+        QCOMPARE(layer->x, 0);
+    }
+
     void anchorToPivotKeepsPivotPointInPlace_data() {
         QTest::addColumn<float>("degrees");
         QTest::addColumn<float>("newScale");

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 #include <functional>
 
 using fixtures::Fill;
@@ -219,6 +221,15 @@ private Q_SLOTS:
         auto hidden = Fill(0, 0, 500, 500);
         hidden->renderMark = false;
         QTest::newRow("unmarked layers count") << listOf({hidden}) << QSize(500, 500);
+
+        // Positions and sizes from a file may reach the ends of the int range.
+        QTest::newRow("layers far apart")
+            << listOf({Fill(0, 0, 7, 1), Fill(0, 785131904, 7, 1)}) << QSize(7, 785131905);
+        QTest::newRow("box across the int range")
+            << listOf({Fill(INT_MIN + 10, 0, INT_MAX, 10)}) << QSize(9, 10);
+        QTest::newRow("beyond the box limit")
+            << listOf({Fill(1951596544, 1887007801, 1852399461, 28518)})
+            << QSize(boxLimit, boxLimit);
 
         auto fixed = listOf({Fill(0, 0, 500, 500)});
         fixed->Canvas()->autoSize = false;

@@ -301,6 +301,27 @@ private Q_SLOTS:
         QVERIFY(!hasTransparency);
     }
 
+    // The document bitmap keeps in memory the pictures the cache manager held,
+    // and lets go of those it had to decode once drawn, also of one that two
+    // layers share.
+    void documentBitmapLetsGoOfWhatItDecoded() {
+        const QImage red = Solid(4, 4, kRed);
+        const QImage blue = Solid(4, 4, kBlue);
+        const QString heldKey = AddPicture(*cacheMan, red);
+        const QString decodedKey = AddPicture(*cacheMan, blue);
+        cacheMan->Release(decodedKey);
+        const auto list = List(cacheMan, kWhite,
+                               {ImageLayer(cacheMan, heldKey, red, 0, 0),
+                                ImageLayer(cacheMan, decodedKey, blue, 4, 0),
+                                ImageLayer(cacheMan, decodedKey.toLower(), blue, 8, 0)});
+        bool hasTransparency = true;
+        const BitmapPtr bitmap = RenderDocumentBitmap(list, cacheMan, nullptr, hasTransparency);
+        QVERIFY(bitmap);
+        QCOMPARE(bitmap->Bitmap().size(), QSize(12, 4));
+        QCOMPARE(CountMismatches(bitmap->Bitmap(), QRect(4, 0, 8, 4), kBlue, kRed), 0);
+        QCOMPARE(cacheMan->CachedKeys(), QStringList{heldKey});
+    }
+
     void canvasOfNoSizeGivesNoBitmap() {
         const auto list = List(cacheMan, kWhite, {FillLayer(QRect(-5, 2, 3, 3), kRed)});
         bool hasTransparency = false;

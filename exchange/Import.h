@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/KLayer.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CCacheMan;
+class CDocView;
+class CKLayerList;
+class COvrelaDoc;
+class QMimeData;
+
+// Turning pasted and dropped data into layers. New layers always enter through
+// one undoable edit, inserted as a block in front and selected.
+
+enum DropEffect { DropNone = 0, DropCopy = 1, DropMove = 2 };
+
+// Pictures of other programs, tried in this order: virtual files, a file list,
+// a bitmap. With layers, appends a new image layer for every picture that
+// decodes and tells whether at least one did; without, only whether the data
+// looks importable.
+bool ImportData(const QMimeData& data, const std::shared_ptr<CCacheMan>& cacheMan,
+                std::vector<LayerPtr>* layers);
+
+// The contents of the virtual files data offers, by index: Qt hands over the
+// first file's contents only.
+std::optional<QByteArray> VirtualFileContents(const QMimeData& data, int index);
+
+// Whether the clipboard offers anything paste can take; contents unexamined.
+bool CanPaste(const QMimeData* clipboard);
+
+// The program's own layers in data: the internal block when it belongs to
+// cacheMan's store (fromSelf is then set), else the self-contained block.
+std::optional<std::vector<LayerPtr>>
+ReadOwnLayers(const QMimeData& data, const std::shared_ptr<CCacheMan>& cacheMan, bool& fromSelf);
+
+// Removes every canvas layer from layers and returns the first of them.
+LayerPtr TakeCanvas(std::vector<LayerPtr>& layers);
+
+// Pastes what the clipboard holds as one edit; place runs inside the edit with
+// the new state (the canvas moves a block pasted at the pointer). False, and
+// nothing changed, when nothing could be pasted.
+bool Paste(COvrelaDoc& doc, CDocView* sender, const QMimeData& clipboard,
+           const std::function<void(CKLayerList&)>& place);
+
+// Moves the selected block right and down until its centre reaches point,
+// never left or up; a block alone in the document stays where it is.
+void MoveBlockToward(CKLayerList& list, QPoint point);
+
+// Classifies data entering the program by drag (layers are taken only by the
+// layer list) into the document's drop state; returns the effect offered.
+int ClassifyDrop(COvrelaDoc& doc, const QMimeData& data, bool layersAllowed, bool ctrl,
+                 bool rightButton);
+// The effect offered while dragging over, for the classified data.
+int OfferedDropEffect(const COvrelaDoc& doc, bool ctrl);
+
+// What a drop needs of the window it lands on.
+struct DropActions {
+    // The question after a right-button drag: copy, move (when allowed) or
+    // nothing; returns a DropEffect.
+    std::function<int(bool moveAllowed)> askEffect;
+    // Inside the edit of dropped pictures: place them at the drop point.
+    std::function<void(CKLayerList&)> placeDropped;
+    // A dropped project file: ask, then open it.
+    std::function<void(const QString&)> openProject;
+};
+
+// Performs a drop classified before; moveTarget and insertPosition are layer
+// indices (moveTarget < 0: no move within the document). Returns the effect
+// performed.
+int PerformDrop(COvrelaDoc& doc, CDocView* sender, const QMimeData& data, int effect,
+                int moveTarget, int insertPosition, const DropActions& actions);

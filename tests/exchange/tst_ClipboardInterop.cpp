@@ -1,0 +1,124 @@
+#include "common/ScopedTmpDir.h"
+#include "common/TestRegistry.h"
+#include "common/XServer.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+#ifndef CLIPBOARD_PEER_PATH
+#error "CLIPBOARD_PEER_PATH must name the peer program"
+#endif
+
+using namespace fixtures;
+
+// The clipboard between real programs on a virtual X display: xclip stands for
+// other programs, and two peer processes stand for two running instances.
+class TestClipboardInterop : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> server;
+    ScopedTmpDir tmp;
+
+    QProcessEnvironment Environment() const { return server->Environment(tmp.path()); }
+
+    QString Picture(const QString& name, QSize size, QRgb colour) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = tmp.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+    // Starts a peer that copies and keeps serving the clipboard.
+    void StartCopying(QProcess& peer, const QStringList& args) {
+        peer.setProcessEnvironment(Environment());
+        peer.start(QStringLiteral(CLIPBOARD_PEER_PATH), args);
+        QVERIFY(peer.waitForReadyRead(20000));
+        QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
+    }
+
+    static void Stop(QProcess& peer) {
+        peer.closeWriteChannel();
+        if (!peer.waitForFinished(10000))
+            peer.kill();
+    }
+
+    QStringList Paste() {
+        QProcess peer;
+        peer.setProcessEnvironment(Environment());
+        peer.start(QStringLiteral(CLIPBOARD_PEER_PATH), {QStringLiteral("paste")});
+        peer.waitForFinished(30000);
+        return QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QByteArray XclipOut(const QString& target) {
+        QProcess xclip;
+        xclip.setProcessEnvironment(Environment());
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"),
+                     QStringLiteral("clipboard"), QStringLiteral("-t"), target});
+        xclip.waitForFinished(20000);
+        return xclip.readAllStandardOutput();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        server = std::make_unique<XServer>();
+        if (server->Display().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no X server can start: ") + server->Why()));
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            QSKIP("xclip is not installed");
+    }
+
+    void pictureFromAnotherProgram() {
+        const QString png = Picture(QStringLiteral("other.png"), QSize(7, 5), 0xff2040c0);
+        QProcess xclip;
+        xclip.setProcessEnvironment(Environment());
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                     QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), png});
+        QVERIFY(xclip.waitForFinished(10000)); // xclip goes on serving in the background
+        QCOMPARE(Paste(), (QStringList{QStringLiteral("キャンバス 7 5"),
+                                       QStringLiteral("貼り付けた画像 7 5 ff2040c0")}));
+    }
+
+    void compositeForOtherPrograms() {
+        QProcess peer;
+        StartCopying(peer, {QStringLiteral("composite"),
+                            Picture(QStringLiteral("wide.png"), QSize(6, 2), 0xff00ff00),
+                            Picture(QStringLiteral("tall.png"), QSize(2, 4), 0xffff0000)});
+        // The canvas grows to 6 × 4; the tall picture lies over the wide one.
+        QImage bitmap;
+        QVERIFY(bitmap.loadFromData(XclipOut(QStringLiteral("image/png")), "png"));
+        const QStringList uris = QString::fromUtf8(XclipOut(QStringLiteral("text/uri-list")))
+                                     .split(u'\n', Qt::SkipEmptyParts);
+        Stop(peer);
+        QCOMPARE(bitmap.size(), QSize(6, 4));
+        QCOMPARE(bitmap.pixel(0, 0), 0xffff0000u);
+        QCOMPARE(bitmap.pixel(5, 0), 0xff00ff00u);
+        QCOMPARE(bitmap.pixel(5, 3), 0xffffffffu); // transparent shows white
+        QCOMPARE(uris.size(), 1);
+        const QImage file(QUrl(uris.first().trimmed()).toLocalFile());
+        QCOMPARE(file.size(), QSize(6, 4));
+        QCOMPARE(qAlpha(file.pixel(5, 3)), 0); // the file keeps its transparency
+        QCOMPARE(file.pixel(0, 0), 0xffff0000u);
+    }
+
+    void layersBetweenInstances() {
+        QProcess peer;
+        StartCopying(peer, {QStringLiteral("copy"),
+                            Picture(QStringLiteral("first.png"), QSize(3, 3), 0xff112233),
+                            Picture(QStringLiteral("second.png"), QSize(2, 5), 0xff445566)});
+        const QStringList pasted = Paste();
+        Stop(peer);
+        QCOMPARE(pasted.size(), 3);
+        QVERIFY(pasted.contains(QStringLiteral("first.png 3 3 ff112233")));
+        QVERIFY(pasted.contains(QStringLiteral("second.png 2 5 ff445566")));
+    }
+};
+
+VITRELLE_TEST(TestClipboardInterop);
+#include "tst_ClipboardInterop.moc"
