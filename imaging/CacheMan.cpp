@@ -28,7 +28,7 @@ bool WriteReservedFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Encodes the picture into the file reserved for it.
-bool WriteReservedFile(const QString& path, const QImage& picture) {
+bool EncodeIntoReservedFile(const QString& path, const QImage& picture) {
     const QByteArray png = EncodeFastPng(picture);
     QFile file(path);
     if (png.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
@@ -111,7 +111,7 @@ BitmapPtr CCacheMan::StoreAndKeep(const BitmapPtr& holder, const QByteArray& png
     return holder;
 }
 
-// The new name is taken at once by an empty file; the encoded picture follows
+// The store reserves the new name with an empty file; the encoded picture follows
 // from another thread while the picture is already in use.
 BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey) {
     SettleWrites(false);
@@ -120,14 +120,15 @@ BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey)
         return nullptr;
     outKey = *name;
     const auto path = store.FullPath(*name);
-    if (!path || !WriteNewFile(*path, QByteArray()))
+    if (!path)
         return nullptr;
     PendingWrite write{*name, holder->Bitmap(), {}};
     try {
-        write.written = std::async(std::launch::async, WriteReservedFile, *path, write.picture);
+        write.written =
+            std::async(std::launch::async, EncodeIntoReservedFile, *path, write.picture);
     } catch (const std::system_error&) {
         std::promise<bool> done;
-        done.set_value(WriteReservedFile(*path, write.picture));
+        done.set_value(EncodeIntoReservedFile(*path, write.picture));
         write.written = done.get_future();
     }
     pending.push_back(std::move(write));

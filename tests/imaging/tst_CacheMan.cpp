@@ -13,10 +13,6 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 #include <unistd.h>
 
 namespace {
@@ -29,30 +25,6 @@ BitmapPtr Picture(int pixels, QRgb colour = qRgb(1, 2, 3)) {
     holder->CopyFrom(image);
     return holder;
 }
-
-#ifdef Q_OS_UNIX
-// Files of this process cannot grow beyond a size while it lives: writes fail
-// as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lower = previous;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*handler)(int);
-    rlimit previous{};
-};
-#endif
 
 } // namespace
 
@@ -233,13 +205,16 @@ private Q_SLOTS:
         QCOMPARE(cache.CachedKeys(), QStringList{"TMP00001"});
     }
 
-    // A picture that cannot be written leaves neither an item nor a file.
+    // A PNG stored as its own bytes is written at once; when that fails there
+    // is neither an item nor a file.
     void failedWriteLeavesNoItem() {
         CCacheMan cache(1 << 20);
+        QVERIFY(
+            fixtures::WriteFile(Path("photo.png"), fixtures::Encode(fixtures::Quadrants(), "png")));
         QString key;
         {
             const fixtures::ScopedFileSizeLimit diskAlmostFull(16);
-            QVERIFY(!cache.AddImage(Picture(4), key));
+            QVERIFY(!cache.AddImageFile(Path("photo.png"), key));
         }
         QCOMPARE(key, QString("TMP00000"));
         QVERIFY(cache.CachedKeys().isEmpty());
@@ -278,7 +253,6 @@ private Q_SLOTS:
     // under its key in the store, so that saving reports the loss instead of
     // embedding an incomplete file; the key is not given out again.
     void unwrittenPictureStaysInMemory() {
-#ifdef Q_OS_UNIX
         CCacheMan cache(1); // nothing stays in the list of decoded pictures
         QImage noisy(300, 300, QImage::Format_ARGB32);
         QRandomGenerator random(7);
@@ -290,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(holder->CopyFrom(noisy));
         QString key;
         {
-            const FileSizeLimit limit(1000);
+            const fixtures::ScopedFileSizeLimit limit(1000);
             QVERIFY(cache.AddImage(holder, key));
             cache.FinishWrites();
         }
@@ -302,9 +276,6 @@ private Q_SLOTS:
         QVERIFY(cache.AddImage(Picture(4), next));
         QCOMPARE(next, QString("TMP00001"));
         QVERIFY(cache.GetImage(next));
-#else
-        QSKIP("needs a limit on the size of files");
-#endif
     }
 
     // Pictures decoded ahead on other threads are the stored pictures exactly,
