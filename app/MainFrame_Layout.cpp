@@ -30,6 +30,8 @@ bool OnSomeScreen(const QRect& rect) {
     return false;
 }
 
+constexpr int initialLayerListHeight = 200;
+
 int TotalSize(const QSplitter* splitter) {
     int total = 0;
     for (int size : splitter->sizes())
@@ -57,6 +59,9 @@ void CMainFrame::SetPanes(const Panes& given) {
     // The layer list keeps its height; the property pane takes the rest.
     inner->setStretchFactor(0, 0);
     inner->setStretchFactor(1, 1);
+    // Until a height is stored the list starts 200 high, whatever it asks for;
+    // the stretch factors give the rest of the column to the property pane.
+    inner->setSizes({initialLayerListHeight, 1});
     // The canvas takes every change of the window's width; the pane column
     // keeps its own.
     outer->addWidget(propertyRight ? panes.view : inner);

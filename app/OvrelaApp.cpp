@@ -13,6 +13,7 @@
 #include "gui/SettingsStore.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/TempStore.h"
 #include "model/UserPrompt.h"
 #include "panes/SettingsSheet.h"
@@ -65,6 +66,7 @@ COvrelaApp::~COvrelaApp() {
 bool COvrelaApp::InitInstance(const QStringList& paths) {
     recentFiles.Load();
     settings.Load();
+    SetPixelMemoryCeiling(settings.pixelMemoryCeiling);
     if (!services.probeStore()) {
         prompt.ShowMessage(QStringLiteral("テンポラリファイルを作れません。"), CUserPrompt::Ok,
                            CUserPrompt::Exclamation);
@@ -130,7 +132,7 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
         // an empty project.
         if (paths.isEmpty() || !doc->OnOpenDocument(paths.first()))
             doc->OnNewDocument();
-        doc->InitialUpdateAllViews();
+        ShowOpenedProject();
         return;
     }
     // Pictures start a new project holding them, the first at the back.
@@ -170,7 +172,7 @@ void COvrelaApp::OnFileOpen() {
 bool COvrelaApp::OpenProject(const QString& path) {
     if (!doc->SaveModified() || !doc->OnOpenDocument(path))
         return false;
-    doc->InitialUpdateAllViews();
+    ShowOpenedProject();
     return true;
 }
 
@@ -184,9 +186,16 @@ void COvrelaApp::OnOpenRecent(int index) {
     if (!doc->SaveModified())
         return;
     if (doc->OnOpenDocument(path))
-        doc->InitialUpdateAllViews();
+        ShowOpenedProject();
     else
         recentFiles.Remove(int(recentFiles.Paths().indexOf(path)));
+}
+
+// The pictures start decoding on every core before the views prepare their
+// first paint, which then finds them ready or nearly so.
+void COvrelaApp::ShowOpenedProject() {
+    doc->PrefetchPictures();
+    doc->InitialUpdateAllViews();
 }
 
 void COvrelaApp::OnAppAbout() {

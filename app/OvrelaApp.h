@@ -67,6 +67,7 @@ private:
     void MeasureDrawingSpeedOnce();
     void CreateDocumentAndFrame();
     void OpenCommandLine(const QStringList& paths);
+    void ShowOpenedProject();
     void AddAppCommands();
 
     CSettingsStore& store;

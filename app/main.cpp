@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "app/CommandLine.h"
+#include "app/FontWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/OvrelaApp.h"
 #include "app/StartupProbe.h"
@@ -12,7 +13,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTranslator>
+
+#include <optional>
 
 namespace {
 
@@ -31,15 +35,22 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerOnTerminal(argc, argv))
         return *status;
 
+    // The bare window of the start-up benchmark shows no text to load fonts for.
+    std::optional<CFontWarmUp> fonts;
+    if (!StartupProbeWantsBareWindow())
+        fonts.emplace();
     QApplication application(argc, argv);
+    if (fonts)
+        fonts->ContinueWithApplication();
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationName(QStringLiteral("Vitrelle(x64)"));
     QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
     InstallJapaneseQtTexts(application);
     QApplication::setDesktopFileName(QStringLiteral("vitrelle"));
+    // Read as PNG outright: guessing the format would load every image plugin.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/vitrelle-%1.png").arg(size));
+        icon.addPixmap(QPixmap(QStringLiteral(":/icons/vitrelle-%1.png").arg(size), "PNG"));
     QApplication::setWindowIcon(icon);
 
     if (StartupProbeWantsBareWindow()) {

@@ -7,7 +7,8 @@
 #
 #   PEER_JOB   the peer job's folder (make_jpegs.sh, compose_vips.c, compose_im.sh);
 #              default ../shared/bench beside the repository
-#   PERFDIR    where the pictures, the project and the outputs go (/tmp/bars-perf)
+#   PERFDIR    where the pictures, the project, the outputs and the baseline's
+#              build go (/tmp/bars-perf)
 #   BASELINE   the commit whose ovrela-cli gives the expected composite
 #              (default: the last one before pictures were decoded ahead), or
 #              "none" to skip that comparison
@@ -49,14 +50,19 @@ for i in 0 1 2 3 4 5 6 7; do pictures+=("$PERFDIR/layer$i.jpg"); done
 job="$PERFDIR/job.ovrelaproj"
 "$root/build/bench/make_export_job" "$job" "${pictures[@]}"
 
+# The baseline's sources and build stay in PERFDIR, so later runs reuse them.
 baseline_cli=""
 if [ "$baseline" != none ]; then
-  mkdir "$work/baseline"
-  git -C "$root" archive "$baseline" | tar -x -C "$work/baseline"
-  cmake -S "$work/baseline" -B "$work/baseline/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  commit=$(git -C "$root" rev-parse --short "$baseline^{commit}")
+  earlier="$PERFDIR/baseline-$commit"
+  if [ ! -f "$earlier/CMakeLists.txt" ]; then
+    mkdir -p "$earlier"
+    git -C "$root" archive "$commit" | tar -x -C "$earlier"
+  fi
+  cmake -S "$earlier" -B "$earlier/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVITRELLE_BENCH=OFF >/dev/null
-  cmake --build "$work/baseline/build" --target ovrela-cli
-  baseline_cli="$work/baseline/build/cli/ovrela-cli"
+  cmake --build "$earlier/build" --target ovrela-cli
+  baseline_cli="$earlier/build/cli/ovrela-cli"
 fi
 
 im=""

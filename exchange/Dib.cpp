@@ -57,7 +57,7 @@ bool BitsArePlausible(const QByteArray& dib, qint64 bitsOffset) {
     if (compression != compressionRgb && compression != compressionBitFields)
         return width * height <= maxPixelsPerCompressedByte * available;
     const qint64 stride = (width * bitCount + 31) / 32 * 4;
-    return available >= stride * height;
+    return available / height >= stride; // stride * height may pass 64 bits
 }
 
 } // namespace

@@ -26,6 +26,8 @@ void CAppSettings::Load() {
     defaultZoomIndex =
         ZoomIndexFromLabel(store.ReadString(sectionSettings, settingsKey::defaultZoom));
     hitInteriorOnSel = store.ReadInt(sectionSettings, settingsKey::hitInteriorOnSel, 1) != 0;
+    pixelMemoryCeiling = PixelMemoryCeilingFromMegabytes(
+        store.ReadInt(sectionSettings, settingsKey::pixelMemoryLimitInMB, 0));
 }
 
 const CCheckerPatternColors& CAppSettings::CurrentPattern() const {

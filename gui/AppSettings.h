@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/CheckerPattern.h"
+#include "imaging/MemoryCeiling.h"
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ public:
     int lowResCacheMax = 4;
     int defaultZoomIndex = 3;
     bool hitInteriorOnSel = true;
+    // The most pixel memory one picture may take; the core refuses larger ones.
+    qint64 pixelMemoryCeiling = defaultPixelMemoryCeiling;
 
 private:
     CSettingsStore& store;
@@ -45,6 +48,7 @@ inline const QString lowResCacheMax = QStringLiteral("LowResCacheMax");
 inline const QString defaultZoom = QStringLiteral("DefaultZoom");
 inline const QString hitInteriorOnSel = QStringLiteral("HitInteriorOnSel");
 inline const QString imageCacheSizeInMB = QStringLiteral("ImageCacheSizeInMB");
+inline const QString pixelMemoryLimitInMB = QStringLiteral("PixelMemoryLimitInMB");
 inline const QString propertyRight = QStringLiteral("PropertyRight");
 inline const QString customColors = QStringLiteral("CustomColors");
 QString CheckerPatternColor(int number); // number counts from 1

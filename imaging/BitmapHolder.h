@@ -17,9 +17,14 @@ public:
     // gives alpha 255 to pictures without alpha and alpha 0 to transparent
     // palette entries. False, and no view, when the image has no pixels.
     bool CopyFrom(QImage decoded);
+    // The same, turned and mirrored as an orientation tag's value asks. The
+    // turn is made into the one copy that is kept, a band of rows at a time,
+    // so that no third full-size picture is ever made.
+    bool CopyUprightFrom(QImage decoded, quint16 orientation);
     // The same with red, green and blue inverted; alpha stays.
     bool CopyNegativeFrom(QImage decoded);
-    // A 24-bit copy: alpha is dropped, not blended with any background.
+    // A 24-bit copy: alpha is dropped, not blended with any background. Made a
+    // band of rows at a time beside the source, never from a full 32-bit copy.
     bool CopyRgb24From(QImage decoded);
 
     // Encodes the view into a file whose type follows the path's ending:
@@ -46,3 +51,5 @@ using BitmapPtr = std::shared_ptr<CBitmapHolder>;
 // keptPng, a PNG that needed no turning also hands back the file's own bytes,
 // which decode to exactly the holder's pixels; keptPng is left empty otherwise.
 BitmapPtr DecodeImageFile(const QString& path, QByteArray* keptPng = nullptr);
+// The same for a file's bytes; wasUpright tells whether they needed no turn.
+BitmapPtr DecodeImageBytes(const QByteArray& bytes, bool& wasUpright);

@@ -65,7 +65,7 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
             Keep(*prefetched, key);
         return *prefetched;
     }
-    FinishWrites();
+    FinishWrite(key);
     const auto path = store.FindFile(key);
     QByteArray bytes;
     const BitmapPtr holder = path ? DecodeStoreFile(*path, bytes) : nullptr;
@@ -140,6 +140,14 @@ void CCacheMan::FinishWrites() const {
     SettleWrites(true);
 }
 
+void CCacheMan::FinishWrite(const QString& key) const {
+    for (const PendingWrite& write : pending) {
+        if (write.key.compare(key, Qt::CaseInsensitive) == 0)
+            write.written.wait();
+    }
+    SettleWrites(false);
+}
+
 void CCacheMan::SettleWrites(bool wait) const {
     std::erase_if(pending, [&](PendingWrite& write) {
         using namespace std::chrono_literals;
@@ -177,12 +185,12 @@ void CCacheMan::TrimToBudget() {
 }
 
 void CCacheMan::Prefetch(const QStringList& keys) {
-    FinishWrites(); // a file still being written would not decode
     const QStringList cached = CachedKeys();
     qint64 sum = 0;
     for (const QString& key : keys) {
         if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
             continue;
+        FinishWrite(key); // a file still being written would not decode
         const auto path = store.FindFile(key);
         if (!path)
             continue;

@@ -96,6 +96,8 @@ private:
 
     BitmapPtr StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey);
     BitmapPtr StoreInBackground(const BitmapPtr& holder, QString& outKey);
+    // Waits for the file of key alone, should it still be being written.
+    void FinishWrite(const QString& key) const;
     void Keep(const BitmapPtr& holder, const QString& key);
     // Takes in the writes that have ended, or with wait all of them.
     void SettleWrites(bool wait) const;

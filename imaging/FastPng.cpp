@@ -3,6 +3,7 @@
 #include "imaging/ImageCodec.h"
 #include "imaging/LargeImage.h"
 #include "imaging/Platform.h"
+#include "imaging/SizeFloor.h"
 
 #include <QtEndian>
 
@@ -314,6 +315,10 @@ QByteArray EncodeFastPng(const QImage& source) {
 QImage DecodeFastPng(QByteArrayView png) {
     PngLayout layout;
     if (!ReadLayout(png, layout))
+        return {};
+    // A stream far too short for the rows would leave most of the picture
+    // allocated for nothing.
+    if (const auto floor = SmallestCompleteFile(png); !floor || png.size() < *floor)
         return {};
     QImage image = NewLargeImage(QSize(layout.width, layout.height), QImage::Format_ARGB32);
     if (image.isNull())

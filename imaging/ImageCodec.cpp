@@ -2,7 +2,9 @@
 
 #include "imaging/ExifOrientation.h"
 #include "imaging/FastPng.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/PathNames.h"
+#include "imaging/SizeFloor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,19 +16,8 @@
 
 namespace {
 
-constexpr int bytesPerPixel = 4;
-
 QImage Rotated(const QImage& image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
-}
-
-// The decoders' own allocation limit is process-wide and lower than ours; it is
-// raised to ours once, before the first decode.
-void RaiseDecoderLimitOnce() {
-    [[maybe_unused]] static const bool raised = [] {
-        QImageReader::setAllocationLimit(int(decoderMemoryLimit / (1024 * 1024)));
-        return true;
-    }();
 }
 
 } // namespace
@@ -37,14 +28,12 @@ bool HasImageFileExtension(const QString& path) {
 }
 
 bool IsDecodableSize(QSize size) {
-    if (size.width() <= 0 || size.height() <= 0)
-        return false;
-    return qint64(size.width()) * size.height() <= decoderMemoryLimit / bytesPerPixel;
+    return FitsPixelMemory(size);
 }
 
 std::optional<QByteArray> ReadImageFileBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > decoderMemoryLimit)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PixelMemoryCeiling())
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -53,15 +42,18 @@ std::optional<QByteArray> ReadImageFileBytes(const QString& path) {
 }
 
 DecodedImage DecodeImageData(const QByteArray& bytes) {
-    RaiseDecoderLimitOnce();
+    TellDecodersTheCeilingOnce();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false); // the orientation step is ours, see ApplyExifOrientation
-    // Refuse what the header claims before the decoder allocates for it.
+    // Refuse what the header claims before the decoder allocates for it, and a
+    // file too short for its claim before the decoder fills in the rest.
     const QSize claimed = reader.size();
     if (claimed.isValid() && !IsDecodableSize(claimed))
+        return {};
+    if (const auto floor = SmallestCompleteFile(bytes); floor && bytes.size() < *floor)
         return {};
     QImage image = reader.read();
     if (image.width() <= 0 || image.height() <= 0)
@@ -74,33 +66,35 @@ bool NeedsOrientationStep(const DecodedImage& decoded) {
 }
 
 void ApplyExifOrientation(DecodedImage& decoded) {
-    QImage& image = decoded.image;
-    if (image.isNull() || !NeedsOrientationStep(decoded))
+    if (decoded.image.isNull() || !NeedsOrientationStep(decoded))
         return;
-    switch (*decoded.orientation) {
-    case 2:
-        image = image.mirrored(true, false);
-        break;
-    case 3:
-        image = image.mirrored(true, true);
-        break;
-    case 4:
-        image = image.mirrored(false, true);
-        break;
-    case 5:
-        image = Rotated(image, 90).mirrored(true, false);
-        break;
-    case 6:
-        image = Rotated(image, 90);
-        break;
-    case 7:
-        image = Rotated(image, 270).mirrored(true, false);
-        break;
-    case 8:
-        image = Rotated(image, 270);
-        break;
-    }
+    decoded.image = Oriented(std::move(decoded.image), *decoded.orientation);
     decoded.orientation.reset(); // the pixels are upright now
+}
+
+QImage Oriented(QImage image, quint16 orientation) {
+    switch (orientation) {
+    case 2:
+        return std::move(image).mirrored(true, false);
+    case 3:
+        return std::move(image).mirrored(true, true);
+    case 4:
+        return std::move(image).mirrored(false, true);
+    case 5:
+        return Rotated(image, 90).mirrored(true, false);
+    case 6:
+        return Rotated(image, 90);
+    case 7:
+        return Rotated(image, 270).mirrored(true, false);
+    case 8:
+        return Rotated(image, 270);
+    default:
+        return image;
+    }
+}
+
+bool SwapsAxes(quint16 orientation) {
+    return orientation >= 5 && orientation <= 8;
 }
 
 std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType) {

@@ -15,9 +15,9 @@ inline const QStringList imageFileExtensions = {
 };
 bool HasImageFileExtension(const QString& path);
 
-// Decoders may allocate up to this much for one picture: a 100-megapixel photo
-// fits, a forged header claiming gigapixels is refused before any allocation.
-constexpr qint64 decoderMemoryLimit = qint64(1024) * 1024 * 1024;
+// Decoders may deliver pictures up to the pixel memory ceiling: a 100-megapixel
+// photo fits, a forged header claiming gigapixels is refused before any
+// allocation.
 bool IsDecodableSize(QSize size);
 
 // A picture as a decoder delivered it, with the orientation its file records.
@@ -31,7 +31,8 @@ struct DecodedImage {
 std::optional<QByteArray> ReadImageFileBytes(const QString& path);
 
 // Decodes picture bytes, recognising the format from the content; the image is
-// null when the bytes do not decode or the picture is too large.
+// null when the bytes do not decode, the picture is too large, or the bytes
+// are far too few for the picture they claim (see SmallestCompleteFile).
 DecodedImage DecodeImageData(const QByteArray& bytes);
 
 // Turns and mirrors the image in place as its orientation tag asks (values 2 to
@@ -39,6 +40,13 @@ DecodedImage DecodeImageData(const QByteArray& bytes);
 void ApplyExifOrientation(DecodedImage& decoded);
 // Whether that step changes anything for the decoded picture.
 bool NeedsOrientationStep(const DecodedImage& decoded);
+
+// The image turned and mirrored as the orientation value asks. Mirrors and
+// the half turn (2, 3, 4) work in place when the image is not shared; the
+// quarter turns (5 to 8) make a turned copy.
+QImage Oriented(QImage image, quint16 orientation);
+// Whether the orientation value swaps width and height (5 to 8).
+bool SwapsAxes(quint16 orientation);
 
 // The encoder name for a MIME type such as "image/png"; nothing when no encoder
 // writes it.

@@ -2,6 +2,7 @@
 
 #include "imaging/FastPng.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/Platform.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 // fresh buffer costs more in first touches than the reading itself.
 bool ReadStoreFile(const QString& path, QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > decoderMemoryLimit)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PixelMemoryCeiling())
         return false;
     const qint64 size = file.size();
     if (bytes.capacity() < size) {
@@ -29,8 +30,10 @@ bool ReadStoreFile(const QString& path, QByteArray& bytes) {
 } // namespace
 
 BitmapPtr DecodeStoreFile(const QString& path, QByteArray& bytes) {
-    if (!ReadStoreFile(path, bytes))
-        return nullptr;
+    return ReadStoreFile(path, bytes) ? DecodeStoreBytes(bytes) : nullptr;
+}
+
+BitmapPtr DecodeStoreBytes(const QByteArray& bytes) {
     QImage picture = DecodeFastPng(bytes);
     if (picture.isNull())
         picture = DecodeImageData(bytes).image;

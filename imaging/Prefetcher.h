@@ -17,6 +17,8 @@
 // already, so there is no orientation step. bytes holds the file while it is
 // decoded and keeps its memory for the next one.
 BitmapPtr DecodeStoreFile(const QString& path, QByteArray& bytes);
+// The same for a store file's bytes.
+BitmapPtr DecodeStoreBytes(const QByteArray& bytes);
 
 // Decodes store files ahead of need on other threads, in the order they were
 // queued. Decoded pictures wait until they are taken; at most as many pictures

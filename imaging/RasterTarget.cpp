@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,90 @@ qreal Reduction(qreal axisLength) {
 // Pixel edges map to pixel edges: image point u lands at (u + 0.5) * factor - 0.5.
 QTransform EdgeScale(qreal fx, qreal fy) {
     return QTransform(fx, 0, 0, fy, kHalf * fx - kHalf, kHalf * fy - kHalf);
+}
+
+// Whether the transform carries pixel centres onto pixel centres one to one: a
+// turn by a multiple of 90 degrees, any mirroring and a shift by whole pixels.
+bool MovesWholePixels(const QTransform& t) {
+    const auto unit = [](qreal v) { return v == 1 || v == -1; };
+    const auto whole = [](qreal v) { return v == std::round(v) && std::abs(v) < (1 << 30); };
+    const bool straight = unit(t.m11()) && unit(t.m22()) && t.m12() == 0 && t.m21() == 0;
+    const bool across = unit(t.m12()) && unit(t.m21()) && t.m11() == 0 && t.m22() == 0;
+    return t.isAffine() && (straight || across) && whole(t.dx()) && whole(t.dy());
+}
+
+// The whole pixels source covers, when its edges lie between pixels of image.
+std::optional<QRect> WholePixels(const QRectF& source, const QImage& image) {
+    const QRectF pixels = source.translated(kHalf, kHalf);
+    if (pixels.left() < 0 || pixels.top() < 0 || pixels.right() > image.width() ||
+        pixels.bottom() > image.height())
+        return std::nullopt;
+    const QRect whole(int(std::round(pixels.x())), int(std::round(pixels.y())),
+                      int(std::round(pixels.width())), int(std::round(pixels.height())));
+    if (QRectF(whole) != pixels)
+        return std::nullopt;
+    return whole;
+}
+
+// Pixel (i, j) of image, premultiplied.
+QRgb PremultipliedPixel(const QImage& image, int i, int j) {
+    const auto raw = [&] { return reinterpret_cast<const QRgb*>(image.constScanLine(j))[i]; };
+    switch (image.format()) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return raw();
+    case QImage::Format_ARGB32:
+        return qPremultiply(raw());
+    case QImage::Format_RGB32:
+        return raw() | 0xFF000000u;
+    default:
+        return qPremultiply(image.pixel(i, j));
+    }
+}
+
+// Draws the part of image that t moves by whole pixels (source pixel (i, j) has
+// its centre at (i, j)), each pixel with its value, a band of rows at a time so
+// that no turned copy of the whole picture is made.
+bool DrawMovedPixels(QPainter& painter, const QImage& image, const QRect& part,
+                     const QTransform& t) {
+    const QPointF a = t.map(QPointF(part.topLeft()));
+    const QPointF b = t.map(QPointF(part.bottomRight()));
+    const QRect lands(QPoint(int(std::min(a.x(), b.x())), int(std::min(a.y(), b.y()))),
+                      QPoint(int(std::max(a.x(), b.x())), int(std::max(a.y(), b.y()))));
+    if (t.m11() == 1 && t.m22() == 1) { // a plain shift the engine copies as it is
+        painter.resetTransform();
+        painter.drawImage(lands.topLeft(), image, part);
+        return true;
+    }
+    constexpr int bandRows = 64;
+    QImage band(lands.width(), std::min(bandRows, lands.height()),
+                QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull())
+        return false;
+    // Along a row of the result the source moves by (di, dj) a pixel.
+    const QTransform back = t.inverted();
+    const int di = int(back.m11()), dj = int(back.m12());
+    painter.resetTransform();
+    for (int top = lands.top(); top <= lands.bottom(); top += bandRows) {
+        const int rows = std::min(bandRows, lands.bottom() + 1 - top);
+        for (int r = 0; r < rows; ++r) {
+            const QPointF start = back.map(QPointF(lands.left(), top + r));
+            auto* to = reinterpret_cast<QRgb*>(band.scanLine(r));
+            for (int x = 0; x < lands.width(); ++x)
+                to[x] = PremultipliedPixel(image, int(start.x()) + x * di, int(start.y()) + x * dj);
+        }
+        painter.drawImage(QPoint(lands.left(), top), band, QRect(0, 0, lands.width(), rows));
+    }
+    return true;
+}
+
+// The pixels whose centres lie inside edges: a centre on the left or top edge
+// is inside, one on the right or bottom edge outside.
+QRect PixelsByCentre(const QRectF& edges) {
+    const auto centre = [](qreal v) {
+        return int(std::clamp<qreal>(std::ceil(v), -(1 << 30), 1 << 30));
+    };
+    return QRect(QPoint(centre(edges.left()), centre(edges.top())),
+                 QPoint(centre(edges.right()) - 1, centre(edges.bottom()) - 1));
 }
 
 } // namespace
@@ -178,6 +263,13 @@ void CRasterTarget::Paint(const QImage& image, const QRectF& source, const QTran
         Fail(RasterStatus::InvalidParameter);
         return;
     }
+    if (const auto part = WholePixels(source, image); part && MovesWholePixels(toDevice)) {
+        // Every pixel keeps its value exactly: moved, not resampled.
+        painter.setOpacity(alpha);
+        if (!DrawMovedPixels(painter, image, *part, toDevice))
+            Fail(RasterStatus::OutOfMemory);
+        return;
+    }
     QImage picture = image;
     QRectF from = source;
     QTransform chain = toDevice;
@@ -197,10 +289,22 @@ void CRasterTarget::Paint(const QImage& image, const QRectF& source, const QTran
         from = shrink.mapRect(source);
         chain = shrink.inverted() * toDevice;
     }
+    // Aliased and unturned, the picture covers the pixels whose centres lie
+    // inside its edges, as fills do; the engine would add a pixel where an
+    // edge runs through centres.
+    const bool edgesByCentre =
+        state.smoothing == SmoothingMode::None && toDevice.type() <= QTransform::TxScale;
+    if (edgesByCentre) {
+        painter.save();
+        painter.resetTransform();
+        painter.setClipRect(PixelsByCentre(toDevice.mapRect(source)), Qt::IntersectClip);
+    }
     painter.setTransform(FromEngine() * chain * ToEngine());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, state.smoothing == SmoothingMode::AntiAlias);
     painter.setOpacity(alpha);
     const QRectF engineRect = from.translated(kHalf, kHalf);
     painter.drawImage(engineRect, picture, engineRect);
+    if (edgesByCentre)
+        painter.restore();
 }

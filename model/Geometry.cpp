@@ -87,11 +87,12 @@ int32_t SaturatingInt(double v) {
 QRect ClampedBox(int64_t x, int64_t y, int64_t width, int64_t height) {
     const auto clamp = [](int64_t v) { return std::clamp<int64_t>(v, -boxLimit, boxLimit); };
     // Each edge is cut on its own; no sum below can leave 64 bits, as the
-    // inputs are 32-bit values or already cut.
+    // inputs are 32-bit values or already cut. A box across the whole range
+    // loses its last column or row, so that its size fits in an int.
     const int64_t left = clamp(x);
     const int64_t top = clamp(y);
-    const int64_t right = clamp(x + width);
-    const int64_t bottom = clamp(y + height);
+    const int64_t right = std::min<int64_t>(clamp(x + width), left + INT32_MAX);
+    const int64_t bottom = std::min<int64_t>(clamp(y + height), top + INT32_MAX);
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 

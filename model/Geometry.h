@@ -54,7 +54,8 @@ KCorners RotatedCorners(const KRectF& rect, float degrees);
 constexpr int32_t boxLimit = 1 << 30;
 
 // The box (x, y, width, height) cut to the limit on both axes; a negative
-// width or height stays negative.
+// width or height stays negative. One from edge to edge of the limit ends a
+// pixel short of it, as its size must fit in an int.
 QRect ClampedBox(int64_t x, int64_t y, int64_t width, int64_t height);
 
 // A float taken to int32 toward zero; beyond the range it gives the range's

@@ -278,9 +278,11 @@ bool CLayerPropertyView::event(QEvent* event) {
         return QScrollArea::event(event);
     const auto* message = static_cast<CAppEvent*>(event);
     switch (appMessage) {
-    case WM_APP_VALUECOMMIT:
-        OnValueCommit(int(message->wParam));
+    case WM_APP_VALUECOMMIT: {
+        const auto* reason = std::any_cast<int>(&message->lParam);
+        OnValueCommit(int(message->wParam), reason ? *reason : int(COMMIT_CHANGE));
         return true;
+    }
     case WM_APP_SLIDERNOTIFY:
         OnSliderNotify(int(message->wParam));
         return true;

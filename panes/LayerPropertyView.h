@@ -124,9 +124,9 @@ private:
     void Hold(const LayerPtr& layer);
 
     // LayerPropertyView_Commit.cpp
-    void OnValueCommit(int id);
+    void OnValueCommit(int id, int reason);
     bool ApplyTypedValue(int id, CKLayer& layer);
-    void CommitOpacity();
+    void CommitOpacity(int reason);
     void ReplaceSelected(CDocView* sender, const LayerPtr& replacement);
     void RotateTo(const std::function<float(float)>& newRotation);
     void OnRotationStep(int hundredths);
@@ -140,6 +140,9 @@ private:
     // LayerPropertyView_Color.cpp
     void OnColorButton();
     void OnColorNotify(int what, uint32_t argb);
+    // The colour of the canvas or fill layer shown, if any.
+    uint32_t* ShownColor() const;
+    void ShowColorChange(uint32_t argb);
     void OnLayoutChanged();
     void GiveColorDialogLayerColor();
 
@@ -159,6 +162,8 @@ private:
     CKLayerC* canvas = nullptr;
     // A continuous edit the pane opened: a slider drag or a colour being picked.
     bool continuousEdit = false;
+    // The colour dialog has begun a group of changes.
+    bool colorGroupOpen = false;
 
     Section section = SectionEmpty;
     std::array<QWidget*, 4> sections{};

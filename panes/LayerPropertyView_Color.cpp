@@ -52,37 +52,44 @@ void CLayerPropertyView::GiveColorDialogLayerColor() {
     colorDialog->RefreshFromColor();
 }
 
+uint32_t* CLayerPropertyView::ShownColor() const {
+    if (canvas)
+        return &canvas->color;
+    return fill ? &fill->color : nullptr;
+}
+
+void CLayerPropertyView::ShowColorChange(uint32_t argb) {
+    *ShownColor() = argb;
+    CColorSwatch* swatch = canvas ? canvasSwatch : fillSwatch;
+    swatch->SetColor(argb);
+    swatch->repaint();
+    doc.UpdateAllViews(this, HINT_PROPERTIES);
+    doc.ApplyModifiedRule();
+}
+
 void CLayerPropertyView::OnColorNotify(int what, uint32_t argb) {
     switch (what) {
     case COLOR_CLOSED:
         colorDialog = nullptr;
         break;
     case COLOR_BEGIN:
-        if ((canvas || fill) && !doc.editOpen) {
+        // The edit opens with the first colour that differs, so a click that
+        // changes nothing leaves no undo step.
+        colorGroupOpen = true;
+        break;
+    case COLOR_CHANGED:
+        if (colorGroupOpen && !continuousEdit && !doc.editOpen && ShownColor() &&
+            *ShownColor() != argb) {
             doc.BeginEdit(this, 0);
             continuousEdit = true;
         }
-        break;
-    case COLOR_CHANGED:
         // Only inside the edit opened for it: the current state is never
         // changed in place.
-        if (!continuousEdit)
-            break;
-        if (canvas) {
-            canvas->color = argb;
-            canvasSwatch->SetColor(argb);
-            canvasSwatch->repaint();
-        } else if (fill) {
-            fill->color = argb;
-            fillSwatch->SetColor(argb);
-            fillSwatch->repaint();
-        } else {
-            break;
-        }
-        doc.UpdateAllViews(this, HINT_PROPERTIES);
-        doc.ApplyModifiedRule();
+        if (continuousEdit && ShownColor())
+            ShowColorChange(argb);
         break;
     case COLOR_END:
+        colorGroupOpen = false;
         if (continuousEdit) {
             continuousEdit = false;
             doc.EndEdit(this, HINT_PROPERTIES);

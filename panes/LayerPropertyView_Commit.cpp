@@ -32,11 +32,11 @@ bool StoreInteger(int64_t typed, bool absolute, int32_t& field) {
 
 } // namespace
 
-void CLayerPropertyView::OnValueCommit(int id) {
+void CLayerPropertyView::OnValueCommit(int id, int reason) {
     if (!selected)
         return;
     if (id == idOpacity) {
-        CommitOpacity();
+        CommitOpacity(reason);
         return;
     }
     const LayerPtr clone = selected->Clone();
@@ -103,7 +103,7 @@ void CLayerPropertyView::ReplaceSelected(CDocView* sender, const LayerPtr& repla
     });
 }
 
-void CLayerPropertyView::CommitOpacity() {
+void CLayerPropertyView::CommitOpacity(int reason) {
     if (!image)
         return;
     const float opacity = float(Field(idOpacity)->GetNumber());
@@ -118,7 +118,10 @@ void CLayerPropertyView::CommitOpacity() {
         doc.ApplyModifiedRule();
         return;
     }
-    // Typing: every change of the text is its own step.
+    // Typing: every change of the text is its own step. Enter alone changes
+    // nothing and makes none.
+    if (reason == COMMIT_ENTER && opacity == image->opacity)
+        return;
     doc.BeginEdit(this, 0);
     if (image)
         image->opacity = opacity;
@@ -203,7 +206,8 @@ void CLayerPropertyView::OpenSizeDialog() {
     auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     const QPoint place =
         ControlById(CImageGeometryFields::idPositionLabel)->mapToGlobal(QPoint(0, 0));
-    auto* dialog = new CResizeLayerIDialog(currentList, copy, KeepAspect(), place, this);
+    // Owned by the main window: the pane's keys are not the dialog's.
+    auto* dialog = new CResizeLayerIDialog(currentList, copy, KeepAspect(), place, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         if (image && !dialog->Layer()->Equals(*image))
@@ -218,7 +222,7 @@ void CLayerPropertyView::OpenOpacityDialog() {
         return;
     auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     const QPoint place = ControlById(idOpacityLabel)->mapToGlobal(QPoint(0, 0));
-    auto* dialog = new CSetTransparencyDialog(copy, 0, 100, place, this);
+    auto* dialog = new CSetTransparencyDialog(copy, 0, 100, place, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         if (image && !dialog->Layer()->Equals(*image))

@@ -2,6 +2,7 @@
 
 #include "imaging/CacheMan.h"
 #include "imaging/LargeImage.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -155,8 +156,9 @@ BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
                                std::shared_ptr<CCacheMan> cacheMan,
                                std::shared_ptr<CApplyEffectCache> effectCache,
                                bool& hasTransparency) {
+    // Nothing to draw, or more than any file may make the program allocate.
     const QSize size = list->GetCanvasSize();
-    if (size.isEmpty())
+    if (!FitsPixelMemory(size))
         return nullptr;
     QImage image = NewLargeImage(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.size() != size)

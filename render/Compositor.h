@@ -39,7 +39,8 @@ QStringList PictureKeys(const CKLayerList& list, bool markedOnly);
 
 // Renders every layer of list at canvas size into a new straight-alpha bitmap
 // and tells whether any of its pixels is not fully opaque. Nothing, and
-// hasTransparency untouched, when the bitmap cannot be made at that size. The
+// hasTransparency untouched, when the bitmap cannot be made at that size or
+// would pass the pixel memory ceiling. The
 // pictures are decoded on every core while the layers are drawn, and those
 // the cache manager did not hold before are let go again once drawn.
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,

@@ -1,5 +1,6 @@
 #include "render/ImageResizeCache.h"
 
+#include "imaging/MemoryCeiling.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerI.h"
 #include "render/ApplyEffectCache.h"
@@ -65,11 +66,12 @@ void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
         if (!picture.isNull())
             return;
     }
-    const int w = int(std::ceil(from.width() * look.scaleX * atZoom));
-    const int h = int(std::ceil(from.height() * look.scaleY * atZoom));
-    if (w <= 0 || h <= 0)
+    // Scales come from files: the size is checked before it becomes an int.
+    const float w = std::ceil(from.width() * sx);
+    const float h = std::ceil(from.height() * sy);
+    if (!FitsPixelMemory(w, h))
         return;
-    QImage scaled(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage scaled(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return;
     scaled.fill(Qt::transparent);

@@ -22,7 +22,8 @@ public:
     // Same picture shown the same way, same interpolation, opacity and integer
     // size, and the same zoomed scale. Position and rotation do not count.
     virtual bool Compare(const CKLayerI& a, float zoomA, const CKLayerI& b, float zoomB) const;
-    // Makes the picture; it stays null when it cannot be made (a size of 0).
+    // Makes the picture; it stays null when it cannot be made (a size of 0, or
+    // one past the pixel memory ceiling).
     virtual void Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
                        const std::shared_ptr<const CKLayerI>& source, float atZoom);
 

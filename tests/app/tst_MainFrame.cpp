@@ -256,6 +256,24 @@ private Q_SLOTS:
         QCOMPARE(kit.frame->geometry(), QRect(10, 20, 700, 500));
     }
 
+    // The layer list starts at its own height and keeps it; the property pane
+    // below takes the rest of the column and every change of the window.
+    void layerListStartsAtItsInitialHeight() {
+        TempSettings temp;
+        FrameKit kit(temp.store);
+        kit.frame->setGeometry(40, 40, 1000, 700);
+        kit.frame->show();
+        QCoreApplication::processEvents();
+        QSplitter* inner = kit.frame->InnerSplitter();
+        QCOMPARE(inner->sizes().value(0), 200);
+        const int paneBefore = inner->sizes().value(1);
+        QVERIFY(paneBefore > 200);
+        kit.frame->resize(1000, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(inner->sizes().value(0), 200);
+        QCOMPARE(inner->sizes().value(1), paneBefore + 200);
+    }
+
     void paneKeepsWidthWhenWindowResizes_data() {
         QTest::addColumn<bool>("propertyRight");
         QTest::newRow("panes left") << false;

@@ -1,18 +1,38 @@
+#include "common/FakePrompt.h"
+#include "common/FixtureFiles.h"
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 
+#include "document/OvrelaDoc.h"
+#include "imaging/CacheMan.h"
 #include "imaging/TempStore.h"
+#include "model/KLayerC.h"
+#include "model/KLayerF.h"
+#include "model/KLayerI.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <vector>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +51,98 @@ Run Cli(const QStringList& args) {
     run.out = process.readAllStandardOutput();
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// The sanitizers reserve terabytes of address space: no limit of it can apply.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct Measured {
+    int status = -1;
+    qint64 peakBytes = 0; // resident
+};
+
+// Runs the tool to its end, with at most addressSpace bytes of address space
+// when that is not 0, and tells its exit status and its peak resident memory.
+Measured CliMeasured(const QStringList& args, qint64 addressSpace) {
+    std::vector<QByteArray> storage{QByteArray(OVRELA_CLI_PATH)};
+    for (const QString& arg : args)
+        storage.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (addressSpace > 0) {
+            const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -2, qint64(usage.ru_maxrss) * 1024};
+}
+
+// The tool run to its end with writes limited to fileSize bytes a file, as a
+// full disk would stop them; what it says on standard error goes to errPath.
+int CliWithFileSizeLimit(const QStringList& args, qint64 fileSize, const QString& errPath) {
+    std::vector<QByteArray> storage{QByteArray(OVRELA_CLI_PATH)};
+    for (const QString& arg : args)
+        storage.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const QByteArray errFile = QFile::encodeName(errPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        const rlimit limit{rlim_t(fileSize), rlim_t(fileSize)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int err = open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A picture of random pixels, which compresses badly and so takes a while to
+// write.
+void SaveNoise(const QString& path, QSize size, quint32 seed) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = random.generate() | 0xFF000000u;
+    }
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The whole project file of a fresh project: 61 bytes.
@@ -187,6 +299,127 @@ private Q_SLOTS:
             QCOMPARE(QImage(PathOf(output)).hasAlphaChannel(), transparent);
     }
 
+    // Projects crafted to claim gigantic canvases, fixed or automatic, are
+    // refused with the save's message before anything of their size is made.
+    void refusesCanvasesPastTheCeiling_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("fixed 100000 x 60000") << "fixed.ovrelaproj" << QSize(100000, 60000);
+        QTest::newRow("automatic 7 x 785131905") << "auto.ovrelaproj" << QSize(7, 785131905);
+    }
+    void refusesCanvasesPastTheCeiling() {
+        QFETCH(QString, name);
+        QFETCH(QSize, canvas);
+        fixtures::FakePrompt prompt;
+        COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(16));
+        doc.OnNewDocument();
+        doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) {
+            if (name.startsWith(u"fixed")) {
+                list.Canvas()->autoSize = false;
+                list.Canvas()->fixedWidth = canvas.width();
+                list.Canvas()->fixedHeight = canvas.height();
+                return;
+            }
+            // One small layer at the top left, one far below it.
+            auto near = std::make_shared<CKLayerF>(list.cacheMan);
+            near->width = canvas.width();
+            near->height = 1;
+            auto far = std::make_shared<CKLayerF>(*near);
+            far->y = canvas.height() - 1;
+            list.InsertLayers({near, far}, -1, false);
+        });
+        const QString project = PathOf(name);
+        QVERIFY(doc.WriteProjectFile(project));
+        if (name.startsWith(u"fixed"))
+            QCOMPARE(QFileInfo(project).size(), 61);
+
+        const Run info = Cli({QStringLiteral("info"), project});
+        const QJsonObject shown =
+            QJsonDocument::fromJson(info.out).object()[QStringLiteral("canvas")].toObject();
+        QCOMPARE(shown[QStringLiteral("canvasWidth")].toInt(), canvas.width());
+        QCOMPARE(shown[QStringLiteral("canvasHeight")].toInt(), canvas.height());
+        const QString output = PathOf(name + ".png");
+        const Measured render = CliMeasured({QStringLiteral("render"), project, output}, 0);
+        QCOMPARE(render.status, 1);
+        QVERIFY(!QFile::exists(output));
+        QVERIFY2(render.peakBytes < (qint64(200) << 20),
+                 qPrintable(QString::number(render.peakBytes)));
+    }
+
+    // The hostile projects open under the sanitizers: the canvas is reported
+    // as it is, cut at the box limit where it goes past it, and a render either
+    // refuses it with the save's message or draws it.
+    void hostileProjects_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("renderStatus");
+        const int limit = 1 << 30;
+        QTest::newRow("turned, huge scale") << "turned-huge-scale.ovrelaproj" << QSize(1, 1) << 0;
+        QTest::newRow("turned from the lowest int")
+            << "turned-int-min.ovrelaproj" << QSize(1, 1) << 0;
+        QTest::newRow("right edge past the int range")
+            << "rect-overflow.ovrelaproj" << QSize(limit, limit) << 1;
+        QTest::newRow("canvas extent past the int range")
+            << "canvas-extent-overflow.ovrelaproj" << QSize(1, limit) << 1;
+    }
+    void hostileProjects() {
+        QFETCH(QString, name);
+        QFETCH(QSize, canvas);
+        QFETCH(int, renderStatus);
+        const QString project = fixtures::FixturePath("hostile/" + name);
+        const Run info = Cli({QStringLiteral("info"), project});
+        QCOMPARE(info.status, 0);
+        const QJsonObject shown =
+            QJsonDocument::fromJson(info.out).object()[QStringLiteral("canvas")].toObject();
+        QCOMPARE(shown[QStringLiteral("canvasWidth")].toInt(), canvas.width());
+        QCOMPARE(shown[QStringLiteral("canvasHeight")].toInt(), canvas.height());
+
+        const QString output = PathOf(name + ".png");
+        const Run render = Cli({QStringLiteral("render"), project, output});
+        QCOMPARE(render.status, renderStatus);
+        if (renderStatus == 0)
+            QCOMPARE(QImage(output).size(), canvas);
+        else
+            QVERIFY2(render.err.contains(QStringLiteral("保存用の画像を作成できません。")),
+                     qPrintable(render.err));
+    }
+
+    // A legitimate 100-megapixel composite renders within its documented peak:
+    // 4 bytes a pixel for the composite and 3 for the 24-bit copy of an opaque
+    // one, about 0.7 GB, and 1 GB with the program. Unsanitized, it does so
+    // under that limit of address space (ulimit -v).
+    void rendersHundredMegapixelsWithinItsPeak() {
+        fixtures::FakePrompt prompt;
+        COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(16));
+        doc.OnNewDocument();
+        QImage small(100, 100, QImage::Format_RGB32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                small.setPixel(x, y, qRgb(x * 2, y * 2, 128));
+        QVERIFY(small.save(PathOf(QStringLiteral("small.png"))));
+        const ImageLayerPtr layer =
+            CreateImageLayer(doc.cacheMan, nullptr, PathOf(QStringLiteral("small.png")));
+        QVERIFY(layer);
+        layer->SetScaleXValue(100, true); // 10000 x 10000
+        doc.DoEdit(nullptr, HINT_ALL,
+                   [&](CKLayerList& list) { list.InsertLayers({layer}, -1, false); });
+        const QString project = PathOf(QStringLiteral("large.png.ovrelaproj"));
+        QVERIFY(doc.WriteProjectFile(project));
+
+        const qint64 documentedPeak = qint64(1) << 30;
+        // Thread stacks take address space but hardly any memory.
+        const qint64 addressSpace =
+            sanitized ? 0 : documentedPeak + (qint64(8) << 20) * QThread::idealThreadCount();
+        qputenv("MALLOC_ARENA_MAX", "1"); // one heap, not one reserved per thread
+        const QString output = PathOf(QStringLiteral("large.png"));
+        const Measured render =
+            CliMeasured({QStringLiteral("render"), project, output}, addressSpace);
+        qunsetenv("MALLOC_ARENA_MAX");
+        QCOMPARE(render.status, 0);
+        QCOMPARE(QImageReader(output).size(), QSize(10000, 10000));
+        QVERIFY2(render.peakBytes < documentedPeak, qPrintable(QString::number(render.peakBytes)));
+    }
+
     // Stores left behind by killed instances are cleaned when the tool starts.
     void cleansStaleStoresAtStart() {
         const fixtures::ScopedTmpDir temp; // the tool inherits TMPDIR
@@ -203,6 +436,81 @@ private Q_SLOTS:
         file.close();
         QCOMPARE(Cli({QStringLiteral("info"), project}).status, 0);
         QVERIFY(!QFileInfo::exists(stale));
+    }
+
+    // A save killed at any moment leaves the picture and the project each
+    // either as they were or complete in their new form, never in part.
+    void saveKilledAtAnyMomentLeavesWholeFiles() {
+        const fixtures::ScopedTmpDir temp; // for the stores the killed runs leave
+        const QString before = PathOf(QStringLiteral("before.png"));
+        const QString after = PathOf(QStringLiteral("after.png"));
+        SaveNoise(before, {600, 400}, 1);
+        SaveNoise(after, {1600, 1200}, 2);
+        const QString picture = PathOf(QStringLiteral("saved.png"));
+        const QString project = picture + QStringLiteral(".ovrelaproj");
+        const QStringList composeBefore{QStringLiteral("compose"), QStringLiteral("-o"), picture,
+                                        before};
+        const QStringList composeAfter{QStringLiteral("compose"), QStringLiteral("-o"), picture,
+                                       after};
+        QCOMPARE(Cli(composeBefore).status, 0);
+        const QByteArray oldPicture = ReadAll(picture), oldProject = ReadAll(project);
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(Cli(composeAfter).status, 0);
+        const qint64 duration = whole.nsecsElapsed() / 1000;
+        const QByteArray newPicture = ReadAll(picture), newProject = ReadAll(project);
+        QVERIFY(newPicture != oldPicture && newProject != oldProject);
+
+        constexpr int moments = 16;
+        int interrupted = 0;
+        for (int k = 0; k < moments; ++k) {
+            QVERIFY(WriteAll(picture, oldPicture) && WriteAll(project, oldProject));
+            QProcess save;
+            save.start(QStringLiteral(OVRELA_CLI_PATH), composeAfter);
+            QVERIFY(save.waitForStarted());
+            QThread::usleep(quint64(duration * k / moments));
+            save.kill();
+            save.waitForFinished();
+            if (save.exitStatus() == QProcess::CrashExit)
+                ++interrupted;
+            const QByteArray nowPicture = ReadAll(picture), nowProject = ReadAll(project);
+            QVERIFY2(nowPicture == oldPicture || nowPicture == newPicture,
+                     qPrintable(QString("picture after %1 of %2").arg(k).arg(moments)));
+            QVERIFY2(nowProject == oldProject || nowProject == newProject,
+                     qPrintable(QString("project after %1 of %2").arg(k).arg(moments)));
+        }
+        QVERIFY(interrupted > 0);
+    }
+
+    // A save that runs out of room reports both files as not saved and leaves
+    // the previous ones as they were.
+    void saveOutOfRoomKeepsThePreviousFiles() {
+        const fixtures::ScopedTmpDir temp;
+        // Each picture, and so each store file, fits under the limit; the
+        // composite of both and the project holding both do not.
+        const QString before = PathOf(QStringLiteral("small-before.png"));
+        const QString wide = PathOf(QStringLiteral("wide-after.png"));
+        const QString tall = PathOf(QStringLiteral("tall-after.png"));
+        SaveNoise(before, {60, 40}, 3);
+        SaveNoise(wide, {400, 100}, 4);
+        SaveNoise(tall, {100, 400}, 5);
+        const qint64 limit = 160 * 1024;
+        QVERIFY(QFileInfo(wide).size() < limit && QFileInfo(tall).size() < limit);
+        const QString picture = PathOf(QStringLiteral("full.png"));
+        const QString project = picture + QStringLiteral(".ovrelaproj");
+        QCOMPARE(Cli({QStringLiteral("compose"), QStringLiteral("-o"), picture, before}).status, 0);
+        const QByteArray oldPicture = ReadAll(picture), oldProject = ReadAll(project);
+
+        const QString errPath = PathOf(QStringLiteral("full.err"));
+        const int status = CliWithFileSizeLimit(
+            {QStringLiteral("compose"), QStringLiteral("-o"), picture, wide, tall}, limit, errPath);
+        const QString err = QString::fromLocal8Bit(ReadAll(errPath));
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(QStringLiteral("画像をファイルに保存できません。")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("プロジェクトをファイルに保存できません。")),
+                 qPrintable(err));
+        QCOMPARE(ReadAll(picture), oldPicture);
+        QCOMPARE(ReadAll(project), oldProject);
     }
 
     void failures_data() {

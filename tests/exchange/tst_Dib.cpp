@@ -162,6 +162,8 @@ private Q_SLOTS:
             << Dib(1, 1, 8, 0, 0, Entries({0}), QByteArray(4, '\0'));
         QTest::newRow("too few bits") << Dib(100, 100, 24, 0, 0, {}, QByteArray(300, '\0'));
         QTest::newRow("zero width") << Dib(0, 5, 24, 0, 0, {}, QByteArray(64, '\0'));
+        QTest::newRow("rows longer than any data")
+            << Dib(INT_MAX, 200000000, 65535, 0, 0, {}, QByteArray(64, '\0'));
         QTest::newRow("gigapixels claimed")
             << Dib(100000, 100000, 1, 0, 0, Entries({0, 0}), QByteArray(64, '\0'));
     }

@@ -35,6 +35,25 @@ private Q_SLOTS:
         QCOMPARE(settings.lowResCacheMax, 4);
         QCOMPARE(settings.defaultZoomIndex, 3);
         QCOMPARE(settings.hitInteriorOnSel, true);
+        QCOMPARE(settings.pixelMemoryCeiling, qint64(1) << 30);
+    }
+
+    void pixelMemoryLimit_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<qint64>("ceiling");
+        QTest::newRow("2 GiB") << "PixelMemoryLimitInMB=2048" << (qint64(2) << 30);
+        QTest::newRow("beyond 32-bit bytes") << "PixelMemoryLimitInMB=65536" << (qint64(64) << 30);
+        QTest::newRow("zero gives the default") << "PixelMemoryLimitInMB=0" << (qint64(1) << 30);
+        QTest::newRow("negative gives the default")
+            << "PixelMemoryLimitInMB=-5" << (qint64(1) << 30);
+        QTest::newRow("damaged") << "PixelMemoryLimitInMB=lots" << (qint64(1) << 30);
+    }
+    void pixelMemoryLimit() {
+        QFETCH(QString, line);
+        CSettingsStore store(WriteIni(QStringLiteral("[Settings]\n") + line + u'\n'));
+        CAppSettings settings(store);
+        settings.Load();
+        QTEST(settings.pixelMemoryCeiling, "ceiling");
     }
 
     void storedValues_data() {

@@ -20,6 +20,27 @@ QByteArray Bgra(int b, int g, int r, int a) {
     return QByteArray(bytes, 4);
 }
 
+// A picture whose pixels all differ, in the given format (a palette repeats
+// after 256 of them).
+QImage Numbered(int w, int h, QImage::Format format) {
+    if (format == QImage::Format_Indexed8) {
+        QImage indexed(w, h, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table << qRgb(i, 255 - i, (i * 37) & 255);
+        indexed.setColorTable(table);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                indexed.setPixel(x, y, uint((x + y * w) % 256));
+        return indexed;
+    }
+    QImage straight(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            straight.setPixel(x, y, qRgba(x * 25, y, (x * 7 + y) & 255, 128 + (x + y) % 128));
+    return straight.convertToFormat(format);
+}
+
 } // namespace
 
 // The holder's copies: 32-bit straight ARGB from any source format, negative
@@ -110,6 +131,72 @@ private Q_SLOTS:
         QCOMPARE(holder.Stride(), stride);
         QCOMPARE(BytesAt(holder, 0, 0, 3), QByteArray("\x1e\x14\x0a", 3));
         QCOMPARE(BytesAt(holder, width - 1, 1, 3), QByteArray("\x32\x64\xc8", 3));
+    }
+
+    // Wider than a band, and in another format, rows are converted a band at a
+    // time; every pixel lands as before.
+    void rgb24OfManyRowsAndOtherFormats_data() {
+        QTest::addColumn<QImage>("source");
+        QTest::newRow("straight, many bands") << Numbered(7, 150, QImage::Format_ARGB32);
+        QTest::newRow("premultiplied") << Numbered(7, 150, QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("palette") << Numbered(5, 70, QImage::Format_Indexed8);
+    }
+    void rgb24OfManyRowsAndOtherFormats() {
+        QFETCH(QImage, source);
+        CBitmapHolder holder;
+        QVERIFY(holder.CopyRgb24From(source));
+        const QImage straight = source.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                QCOMPARE(holder.Bitmap().pixel(x, y), straight.pixel(x, y) | 0xFF000000u);
+    }
+
+    // Each orientation value puts source pixel (x, y) of a W x H picture where
+    // a camera means it, whatever the source format and however many bands.
+    void uprightCopy_data() {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<int>("orientation");
+        const QImage formats[] = {Numbered(9, 150, QImage::Format_ARGB32),
+                                  Numbered(9, 150, QImage::Format_RGB32),
+                                  Numbered(6, 70, QImage::Format_Indexed8)};
+        for (const QImage& source : formats) {
+            for (int orientation = 1; orientation <= 8; ++orientation)
+                QTest::addRow("format %d, orientation %d", int(source.format()), orientation)
+                    << source << orientation;
+        }
+    }
+    void uprightCopy() {
+        QFETCH(QImage, source);
+        QFETCH(int, orientation);
+        CBitmapHolder holder;
+        QVERIFY(holder.CopyUprightFrom(source, quint16(orientation)));
+        const int w = source.width(), h = source.height();
+        const QImage& turned = holder.Bitmap();
+        QCOMPARE(turned.format(), QImage::Format_ARGB32);
+        QCOMPARE(turned.size(), orientation >= 5 ? QSize(h, w) : QSize(w, h));
+        const auto target = [&](int x, int y) -> QPoint {
+            switch (orientation) {
+            case 2:
+                return {w - 1 - x, y};
+            case 3:
+                return {w - 1 - x, h - 1 - y};
+            case 4:
+                return {x, h - 1 - y};
+            case 5:
+                return {y, x};
+            case 6:
+                return {h - 1 - y, x};
+            case 7:
+                return {h - 1 - y, w - 1 - x};
+            case 8:
+                return {y, w - 1 - x};
+            default:
+                return {x, y};
+            }
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                QCOMPARE(turned.pixel(target(x, y)), source.pixel(x, y));
     }
 
     // Decoded files: 24-bit PNGs are opaque, transparent GIF colours clear.

@@ -1,8 +1,10 @@
 #include "Fixtures.h"
+#include "common/FixtureFiles.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/BitmapHolder.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/MemoryCeiling.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -119,6 +121,46 @@ private Q_SLOTS:
         QVERIFY(DecodeImageData(bytes).image.isNull());
     }
 
+    // A file far too short for the picture it claims is refused before the
+    // decoder would fill in the missing gigabyte.
+    void refusesFilesTooShortForTheirClaim_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("truncated JPEG") << "truncated-16384.jpg";
+        QTest::newRow("truncated JPEG to be turned") << "truncated-16384-exif6.jpg";
+    }
+    void refusesFilesTooShortForTheirClaim() {
+        QFETCH(QString, name);
+        const QString path = fixtures::FixturePath("hostile/" + name);
+        QVERIFY(DecodeImageData(fixtures::FixtureBytes("hostile/" + name)).image.isNull());
+        QVERIFY(!DecodeImageFile(path));
+    }
+
+    // The largest picture the default ceiling takes, complete, still opens.
+    void completePictureOfTheLargestSizeOpens() {
+        const int side = 16384;
+        QImage grey(side, side, QImage::Format_Grayscale8);
+        grey.fill(128);
+        QVERIFY(fixtures::WriteFile(Path("large.jpg"), fixtures::Encode(grey, "jpeg")));
+        grey = QImage();
+        const BitmapPtr holder = DecodeImageFile(Path("large.jpg"));
+        QVERIFY(holder);
+        QCOMPARE(holder->Bitmap().size(), QSize(side, side));
+        QCOMPARE(holder->Bitmap().pixel(side - 1, side - 1), qRgb(128, 128, 128));
+    }
+
+    // The ceiling is a setting: lowered, it refuses what it took before.
+    void ceilingSettingBoundsDecodes() {
+        const QByteArray png =
+            fixtures::PngFromRows(1000, 1000, 2, fixtures::ZlibZeros((1000 * 3 + 1) * 1000));
+        SetPixelMemoryCeiling(4 * 1000 * 999);
+        const bool refusedBelow = DecodeImageData(png).image.isNull();
+        SetPixelMemoryCeiling(4 * 1000 * 1000);
+        const bool decodedAt = !DecodeImageData(png).image.isNull();
+        SetPixelMemoryCeiling(defaultPixelMemoryCeiling);
+        QVERIFY(refusedBelow);
+        QVERIFY(decodedAt);
+    }
+
     // The platform's own limit (128 MiB) would refuse this 36-megapixel picture;
     // decoding a full 100 megapixels takes seconds, so sizeLimit covers those.
     void decodesBeyondPlatformLimit() {
@@ -137,6 +179,8 @@ private Q_SLOTS:
         QTest::newRow("photo 12000x9000") << QSize(12000, 9000) << true;
         QTest::newRow("one row") << QSize(65535, 1) << true;
         QTest::newRow("gigapixel") << QSize(40000, 30000) << false;
+        QTest::newRow("largest square") << QSize(16384, 16384) << true;
+        QTest::newRow("one row more") << QSize(16384, 16385) << false;
         QTest::newRow("empty") << QSize(0, 10) << false;
     }
     void sizeLimit() {

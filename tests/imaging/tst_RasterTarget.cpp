@@ -212,6 +212,83 @@ private Q_SLOTS:
         QVERIFY(Near(Straight(image).pixel(1, 1), expected, 1));
     }
 
+    // A turn by a multiple of 90 degrees, mirrored or not, that puts every
+    // pixel centre on a pixel centre moves each pixel with its value exactly;
+    // with an opacity, each is blended on its own.
+    void quarterTurnsMovePixelsExactly_data() {
+        QTest::addColumn<QTransform>("matrix");
+        QTest::addColumn<float>("alpha");
+        const QTransform mirror = QTransform::fromScale(-1, 1);
+        for (const int degrees : {0, 90, 180, 270}) {
+            const QTransform turn = QTransform::fromTranslate(5, 4).rotate(degrees);
+            QTest::addRow("%d degrees", degrees) << turn << 1.0f;
+            QTest::addRow("%d degrees, mirrored", degrees) << mirror * turn << 1.0f;
+            QTest::addRow("%d degrees, half opacity", degrees) << mirror * turn << 0.5f;
+        }
+    }
+    void quarterTurnsMovePixelsExactly() {
+        QFETCH(QTransform, matrix);
+        QFETCH(float, alpha);
+        constexpr QRgb background = 0xFF406080;
+        QImage picture(5, 3, QImage::Format_ARGB32); // every pixel and channel different
+        for (int k = 0; k < 15; ++k)
+            picture.setPixel(k % 5, k / 5, qRgb(17 * k + 1, 255 - 13 * k, (91 * k + 7) & 255));
+        QImage image = Surface(10, 10, background);
+        {
+            CRasterTarget target(image);
+            target.SetInterpolation(InterpolationMode::HighQualityBilinear);
+            target.DrawImage(picture, QRectF(-0.5, -0.5, 5, 3), matrix, alpha);
+        }
+        QImage expected(10, 10, QImage::Format_ARGB32);
+        expected.fill(background);
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 5; ++i) {
+                const QPoint to = matrix.map(QPointF(i, j)).toPoint();
+                const QRgb top = picture.pixel(i, j);
+                expected.setPixel(to, Over(qRgba(qRed(top), qGreen(top), qBlue(top),
+                                                 int(std::lround(255 * alpha))),
+                                           background));
+            }
+        }
+        const QImage result = Straight(image);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const QRgb want = expected.pixel(x, y);
+                QVERIFY2(alpha == 1 ? result.pixel(x, y) == want
+                                    : Near(result.pixel(x, y), want, 1),
+                         qPrintable(QString("pixel %1, %2: %3, not %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(result.pixel(x, y), 8, 16)
+                                        .arg(want, 8, 16)));
+            }
+        }
+    }
+
+    // Six pixels at 1.25 times from x = 3 span 2.5 .. 10: the right edge runs
+    // through the centre of pixel 10, which stays out, as for fills.
+    void scaledEdgesThroughCentresCoverAsFills_data() {
+        QTest::addColumn<bool>("highQuality");
+        QTest::newRow("bilinear") << false;
+        QTest::newRow("high quality") << true;
+    }
+    void scaledEdgesThroughCentresCoverAsFills() {
+        QFETCH(bool, highQuality);
+        QImage image = Surface(14, 3);
+        {
+            CRasterTarget target(image);
+            target.SetInterpolation(highQuality ? InterpolationMode::HighQualityBilinear
+                                                : InterpolationMode::Bilinear);
+            const QTransform matrix = QTransform::fromTranslate(3.125, 1).scale(1.25, 1);
+            target.DrawImage(Solid(6, 1, kRed), QRectF(-0.5, -0.5, 6, 1), matrix);
+            QCOMPARE(target.LastStatus(), RasterStatus::Ok);
+        }
+        const QImage result = Straight(image);
+        for (int i = 0; i < 14; ++i)
+            QCOMPARE(result.pixel(i, 1), i >= 3 && i < 10 ? kRed : 0u);
+        QCOMPARE(result.pixel(5, 0), 0u);
+    }
+
     // One white column in four, reduced to a quarter: averaging sees the white,
     // plain bilinear samples between two black columns.
     void highQualityAveragesWhenReducing_data() {

@@ -136,6 +136,8 @@ private Q_SLOTS:
         QTest::newRow("from the lowest int")
             << qint64(INT_MIN) << qint64(100) << int(-limit) << int(-limit);
         QTest::newRow("negative width") << qint64(5) << qint64(-10) << 5 << -5;
+        QTest::newRow("across the whole limit")
+            << qint64(INT_MIN) << (qint64(1) << 32) << int(-limit) << int(limit - 1);
         QTest::newRow("negative width past the limit")
             << qint64(INT_MIN) << qint64(INT_MIN) << int(-limit) << int(-limit);
     }

@@ -76,6 +76,22 @@ private Q_SLOTS:
         QCOMPARE(swatch->Color(), 0xFF808080u);
     }
 
+    // A click on the colour already shown, or typing it, leaves no step.
+    void unchangedColourMakesNoStep() {
+        PaneKit kit;
+        auto blue = Fill(0, 0, 10, 10);
+        blue->color = 0xFF0000FF;
+        kit.Load({blue}, {1});
+        CXSelectColorDialog* dialog = OpenColorDialog(kit, Pane::idFillColorButton);
+        QTest::mouseClick(dialog->HueSaturationPicker(), Qt::LeftButton, {},
+                          CColorPickerCtrl::PointFor(160, 240));
+        dialog->Field(CXSelectColorDialog::idHex)->setText("#0000FF");
+        QCOMPARE(kit.Steps(), 0);
+        QVERIFY(!kit.doc.editOpen);
+        dialog->Field(CXSelectColorDialog::idHex)->setText("#0000FE");
+        QCOMPARE(kit.Steps(), 1);
+    }
+
     void typedColourIsOneStepPerChange() {
         PaneKit kit;
         kit.Load({}, {0});
@@ -146,7 +162,9 @@ private Q_SLOTS:
     // Closing in the middle of a drag ends the edit.
     void closedMidDragEndsTheEdit() {
         PaneKit kit;
-        kit.Load({Fill(0, 0, 10, 10)}, {1});
+        auto grey = Fill(0, 0, 10, 10);
+        grey->color = 0xFF808080;
+        kit.Load({grey}, {1});
         QPointer<CXSelectColorDialog> dialog = OpenColorDialog(kit, Pane::idFillColorButton);
         QTest::mousePress(dialog->HueSaturationPicker(), Qt::LeftButton, {}, QPoint(30, 30));
         QTest::mouseMove(dialog->HueSaturationPicker(), QPoint(90, 30));

@@ -205,6 +205,8 @@ private Q_SLOTS:
         QTest::keyClicks(opacity, "50");
         QCOMPARE(kit.ImageLayer().opacity, 50.0f);
         QCOMPARE(kit.Steps(), 2);
+        QTest::keyClick(opacity, Qt::Key_Return); // nothing new: no step
+        QCOMPARE(kit.Steps(), 2);
         QTest::keyClicks(opacity, ".0");
         QCOMPARE(kit.Steps(), 4);
         opacity->setText("150");

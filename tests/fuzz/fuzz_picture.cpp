@@ -1,0 +1,39 @@
+#include "FuzzInput.h"
+
+#include "imaging/BitmapHolder.h"
+#include "imaging/MemoryCeiling.h"
+#include "imaging/Prefetcher.h"
+
+#include <QCoreApplication>
+
+// Decodes the bytes as a picture file added to a project (turned upright by
+// its orientation tag) and as a store file, then makes the 24-bit copy an
+// export makes.
+
+namespace {
+
+// At most 16 megapixels for each input, so that one input never takes seconds.
+constexpr qint64 fuzzCeiling = qint64(64) << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QCoreApplication app(*argc, *argv); // the decoders are plugins
+    SetPixelMemoryCeiling(fuzzCeiling);
+    SilenceQtMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = FuzzBytes(data, size);
+    bool upright = false;
+    if (const BitmapPtr picture = DecodeImageBytes(bytes, upright)) {
+        if (!FitsPixelMemory(picture->Bitmap().size()))
+            __builtin_trap(); // a picture past the ceiling got through
+        CBitmapHolder rgb;
+        rgb.CopyRgb24From(picture->Bitmap());
+    }
+    if (const BitmapPtr stored = DecodeStoreBytes(bytes); stored && !stored->HasBitmap())
+        __builtin_trap();
+    return 0;
+}
