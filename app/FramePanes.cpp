@@ -11,6 +11,7 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
     static_assert(COvrelaCtrl::noPointer == CMainFrame::noPointer);
     QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
                      [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
+    view->Ctrl()->SetCommandTable(&frame.Commands());
     panes.view = view;
     panes.layerList = new CLayerListView(doc, frame.Commands());
     // Its natural width is where the pane column starts (the app asks its sizeHint).

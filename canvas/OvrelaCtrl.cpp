@@ -311,6 +311,10 @@ bool COvrelaCtrl::HandleAppMessage(CAppEvent& message) {
             ZoomAt(int(message.wParam), QPoint(0, 0));
         message.result = 1;
         return true;
+    case WM_APP_PLACEPASTED:
+        if (auto* const* list = std::any_cast<CKLayerList*>(&message.lParam); list && *list)
+            PlacePasted(**list);
+        return true;
     case WM_APP_POINTEROVERAPP:
         OnPointerOverApp(message.wParam != 0);
         return true;

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CompositePainter.h"
 #include "canvas/HandleResize.h"
 #include "canvas/HitTest.h"
 #include "model/KLayerList.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QPolygon>
 
@@ -20,6 +22,8 @@
 
 class CAppEvent;
 class CAppSettings;
+class CCommandTable;
+struct CommandState;
 class CKLayerI;
 class COvrelaDoc;
 class COvrelaView;
@@ -42,6 +46,8 @@ public:
 
     // The view bar is told of every zoom change.
     void SetViewBar(QObject* bar) { viewBar = bar; }
+    // The frame's commands, which the context menu shows and runs.
+    void SetCommandTable(const CCommandTable* table) { commands = table; }
 
     const CCanvasGeometry& Geometry() const { return geometry; }
     KPointF ClientToDoc(QPoint client) const { return geometry.ClientToDoc(client); }
@@ -70,6 +76,13 @@ public:
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected);
+
+    // The context menu last opened, while it is open.
+    QMenu* ContextMenu() const { return contextMenu; }
+    // The client point of the last right-button release.
+    QPoint ContextPoint() const { return contextPoint; }
+    CommandState MenuCommandState(int command) const;
+    void RunMenuCommand(int command);
 
     CImageResizeCache& ResizeCache() { return resizeCache; }
     CLowResCache& LowResCache() { return lowResCache; }
@@ -164,10 +177,17 @@ private:
     void ChangeSelection(const std::function<void(CKLayerList&)>& change);
     void CancelMode();
 
+    // The right button and the context menu (OvrelaCtrl_Menu.cpp).
+    void RightPress(QPoint at);
+    void RightRelease(QPoint at);
+    void ShowContextMenu();
+    void SetPivotHere();
+    void ReleasePivot();
+    void PlacePasted(CKLayerList& list);
+
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
     void RenderComposite(const LayerListPtr& list);
-    void DrawCheckerboard(QImage& surface) const;
     void DrawOverlays(QPainter& painter, CKLayerList& list);
     QPolygon FrameOutline(const KRectF& rect, float rotation,
                           std::optional<KPointF> dragCentre) const;
@@ -179,6 +199,7 @@ private:
     CCanvasCursors cursors;
     CImageResizeCache resizeCache;
     CLowResCache lowResCache;
+    COpaqueAreas opaqueAreas;
     QImage backBuffer;
     bool compositeDirty = true;
     bool pointerOverApp = false;
@@ -187,6 +208,10 @@ private:
 
     QPoint lastPointer;
     int lastFlags = 0;
+    const CCommandTable* commands = nullptr;
+    QPointer<QMenu> contextMenu;
+    QPoint contextPoint;
+    bool pasteAtPointer = false;
     DragState drag;
 };
 

@@ -32,11 +32,12 @@ KPointF ToPointF(QPoint p) {
 void COvrelaCtrl::mousePressEvent(QMouseEvent* event) {
     lastPointer = event->position().toPoint();
     lastFlags = MouseKeyFlags(event->buttons(), event->modifiers());
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() == Qt::RightButton)
+        RightPress(lastPointer);
+    else if (event->button() == Qt::LeftButton)
+        Press(lastPointer, lastFlags);
+    else
         event->ignore();
-        return;
-    }
-    Press(lastPointer, lastFlags);
 }
 
 void COvrelaCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -50,6 +51,8 @@ void COvrelaCtrl::mouseReleaseEvent(QMouseEvent* event) {
     lastFlags = MouseKeyFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         Release(lastFlags);
+    else if (event->button() == Qt::RightButton)
+        RightRelease(lastPointer);
     else
         event->ignore();
 }

@@ -134,6 +134,45 @@ private Q_SLOTS:
         QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 
+    // What lies behind an opaque picture or fill is left out, and nothing
+    // shows that: the same scene with one pixel of the front picture just
+    // short of opaque, which makes it see-through, looks the same.
+    void hiddenLayersLeaveNoTrace_data() {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("25 %") << 1;
+        QTest::newRow("50 %") << 2;
+        QTest::newRow("100 %") << 3;
+        QTest::newRow("300 %") << 5;
+    }
+    void hiddenLayersLeaveNoTrace() {
+        QFETCH(int, zoomIndex);
+        const auto shoot = [zoomIndex](QRgb frontCorner) {
+            CanvasKit kit;
+            SetCanvasColour(kit, 0xC0FFFFFF);
+            kit.AddImage(Gradient(90, 70), {7, 9});
+            kit.AddFill({40, 50, 70, 45}, blue);
+            QImage front = Gradient(77, 61);
+            front.setPixel(76, 60, frontCorner);
+            kit.AddImage(front, {21, 23});
+            kit.AddFill({30, 5, 33, 27}, 0x80E02020);
+            SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, zoomIndex);
+            return kit.Grab();
+        };
+        const QImage culled = shoot(qRgba(9, 9, 9, 255));
+        const QImage whole = shoot(qRgba(9, 9, 9, 254));
+        QCOMPARE(culled.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < culled.height(); ++y) {
+            for (int x = 0; x < culled.width(); ++x) {
+                const QRgb a = culled.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
+    }
+
     // At 200 % every canvas pixel covers 2 × 2 window pixels and the
     // checkerboard's cells are 32 pixels wide.
     void enlargingReplicatesPixels() {

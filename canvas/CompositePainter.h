@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/Geometry.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+class CApplyEffectCache;
+class CCacheMan;
+class CCanvasGeometry;
+class CImageResizeCache;
+class CKLayerList;
+class CLowResCache;
+class CUserPrompt;
+struct CCheckerPatternColors;
+
+// How much of each scaled picture is opaque, remembered between repaints so
+// that a picture is looked at once.
+class COpaqueAreas {
+public:
+    // The opaque part of the picture from its top-left corner: all of it, all
+    // but its last row and column (whose pixels a reduction leaves partly
+    // covered), or nothing.
+    QSize Of(const QImage& picture);
+    // Forgets the pictures not asked about since the last call.
+    void EndPass();
+
+private:
+    struct Known {
+        QSize opaque;
+        bool used = false;
+    };
+    std::unordered_map<qint64, Known> known;
+};
+
+// What a repaint of the canvas draws with.
+struct CCompositeScene {
+    const CCanvasGeometry& geometry;
+    const CCheckerPatternColors& pattern;
+    CCacheMan& cacheMan;
+    CApplyEffectCache& effects;
+    CImageResizeCache& resizeCache;
+    CLowResCache& lowResCache;
+    COpaqueAreas& opaque;
+    CUserPrompt& prompt; // shows the wait cursor while pictures are made
+    bool liveEdit = false;
+    bool useLowRes = true;
+    int64_t pixelsRealTime = 0;
+    // The layer being resized by a handle, turned about the drag-start centre.
+    int resizingIndex = -1;
+    std::optional<KPointF> dragStartCentre;
+};
+
+// The checkerboard of 16-pixel cells, moving with the scroll position, in the
+// part of surface given by where.
+void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPoint scroll,
+                      const QRegion& where);
+
+// Renders the composite of list into surface, the part of the back buffer the
+// window shows: the checkerboard, the canvas colour blended over it, and every
+// layer, each from its scaled picture or, while the document edits it live,
+// from its full or reduced picture. What lies behind an opaque picture or fill
+// is not drawn there, which leaves the result as it would be otherwise.
+void RenderComposite(QImage& surface, CKLayerList& list, const CCompositeScene& scene);

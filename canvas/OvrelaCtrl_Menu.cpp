@@ -1,0 +1,157 @@
+// The right button on the canvas: it picks the layer under the pointer and
+// opens the canvas's menu. The document's commands there run through the
+// frame's command table; placing and releasing the pivot are the canvas's own.
+#include "canvas/OvrelaCtrl.h"
+
+#include "canvas/OvrelaView.h"
+#include "document/OvrelaDoc.h"
+#include "exchange/Import.h"
+#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
+
+#include <QMenu>
+
+#include <cmath>
+
+namespace {
+
+struct MenuItem {
+    int command; // 0: a separator
+    const char* text;
+};
+
+constexpr MenuItem canvasMenu[] = {
+    {ID_EDIT_CUT, "切り取り(&T)"},
+    {ID_EDIT_COPY, "コピー(&C)"},
+    {ID_EDIT_PASTE_HERE, "貼り付け(&P)"},
+    {ID_EDIT_CLEAR, "削除(D)"},
+    {0, nullptr},
+    {ID_BRING_TO_FRONT, "最前面へ(&R)"},
+    {ID_SEND_TO_BACK, "最背面へ(K)"},
+    {0, nullptr},
+    {ID_EDIT_SELECT_ALL, "すべて選択(&A)"},
+    {0, nullptr},
+    {ID_SET_PIVOT_HERE, "ここにピボットを設定(&O)"},
+    {ID_RELEASE_PIVOT, "ピボット解除(&F)"},
+};
+
+} // namespace
+
+void COvrelaCtrl::RightPress(QPoint at) {
+    const LayerListPtr list = CurrentList();
+    if (list && !drag.buttonDown) {
+        const CHitRecord hit = HitTest(at, true).hit;
+        // A press on a selected layer keeps the selection, so the menu acts on all of it.
+        if (hit.kind == HitBody && !list->layers[hit.index]->renderMark) {
+            ChangeSelection([&](CKLayerList& l) {
+                l.selection.clear();
+                l.MarkSelectedForRender();
+                l.layers[hit.index]->renderMark = true;
+                l.SelectMarked();
+            });
+        }
+    }
+    setFocus(Qt::MouseFocusReason);
+}
+
+void COvrelaCtrl::RightRelease(QPoint at) {
+    if (drag.buttonDown)
+        return;
+    contextPoint = at;
+    ShowContextMenu();
+}
+
+CommandState COvrelaCtrl::MenuCommandState(int command) const {
+    switch (command) {
+    case ID_SET_PIVOT_HERE:
+        return {};
+    case ID_RELEASE_PIVOT: {
+        const LayerListPtr list = CurrentList();
+        return {list && list->pivotMode, false};
+    }
+    case ID_EDIT_PASTE_HERE:
+        command = ID_EDIT_PASTE;
+        break;
+    default:
+        break;
+    }
+    // Without the frame's commands nobody answers, and the item is disabled.
+    return commands ? commands->State(command) : CommandState{false, false};
+}
+
+void COvrelaCtrl::RunMenuCommand(int command) {
+    if (!MenuCommandState(command).enabled)
+        return;
+    switch (command) {
+    case ID_SET_PIVOT_HERE:
+        SetPivotHere();
+        break;
+    case ID_RELEASE_PIVOT:
+        ReleasePivot();
+        break;
+    case ID_EDIT_PASTE_HERE:
+        pasteAtPointer = true;
+        commands->Run(ID_EDIT_PASTE);
+        pasteAtPointer = false;
+        break;
+    default:
+        commands->Run(command);
+        break;
+    }
+}
+
+void COvrelaCtrl::ShowContextMenu() {
+    delete contextMenu;
+    contextMenu = new QMenu(this);
+    contextMenu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem& item : canvasMenu) {
+        if (item.command == 0) {
+            contextMenu->addSeparator();
+            continue;
+        }
+        QAction* action = contextMenu->addAction(QString::fromUtf8(item.text));
+        const CommandState state = MenuCommandState(item.command);
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checked);
+        action->setChecked(state.checked);
+        const int command = item.command;
+        // Queued, so the menu has closed before the command changes the document.
+        connect(
+            action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); },
+            Qt::QueuedConnection);
+    }
+    contextMenu->popup(viewport()->mapToGlobal(contextPoint));
+}
+
+void COvrelaCtrl::SetPivotHere() {
+    COvrelaDoc* doc = Document();
+    if (!doc)
+        return;
+    const KPointF at = ClientToDoc(contextPoint);
+    const KPointF pivot{std::trunc(at.x), std::trunc(at.y)};
+    doc->DoEdit(&view, HINT_ALL, [pivot](CKLayerList& list) {
+        list.pivotMode = true;
+        list.SetPivotPoint(pivot);
+    });
+    Invalidate();
+    RepaintNow();
+}
+
+void COvrelaCtrl::ReleasePivot() {
+    COvrelaDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->DoEdit(&view, HINT_ALL, [](CKLayerList& list) {
+        list.pivotMode = false;
+        list.pivotPlaced = false;
+    });
+    Invalidate();
+    RepaintNow();
+}
+
+void COvrelaCtrl::PlacePasted(CKLayerList& list) {
+    if (!pasteAtPointer)
+        return;
+    const KPointF at = ClientToDoc(lastPointer);
+    MoveBlockToward(list, QPoint(int(std::trunc(at.x)), int(std::trunc(at.y))));
+}
