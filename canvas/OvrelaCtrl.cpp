@@ -26,6 +26,7 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     // Every pixel is painted from the back buffer; nothing to erase first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -312,9 +313,14 @@ bool COvrelaCtrl::HandleAppMessage(CAppEvent& message) {
         message.result = 1;
         return true;
     case WM_APP_PLACEPASTED:
-        if (auto* const* list = std::any_cast<CKLayerList*>(&message.lParam); list && *list)
-            PlacePasted(**list);
+    case WM_APP_PLACEDROPPED: {
+        const bool atPointer =
+            message.Message() == WM_APP_PLACEPASTED ? pasteAtPointer : dropAtPointer;
+        if (auto* const* list = std::any_cast<CKLayerList*>(&message.lParam);
+            list && *list && atPointer)
+            PlaceAtPointer(**list);
         return true;
+    }
     case WM_APP_POINTEROVERAPP:
         OnPointerOverApp(message.wParam != 0);
         return true;

@@ -102,6 +102,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -183,7 +187,11 @@ private:
     void ShowContextMenu();
     void SetPivotHere();
     void ReleasePivot();
-    void PlacePasted(CKLayerList& list);
+    // Moves a pasted or dropped block toward the last pointer position.
+    void PlaceAtPointer(CKLayerList& list);
+
+    // Pictures and project files dropped on the canvas (OvrelaCtrl_Drop.cpp).
+    int Drop(const QDropEvent& event);
 
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
@@ -212,6 +220,7 @@ private:
     QPointer<QMenu> contextMenu;
     QPoint contextPoint;
     bool pasteAtPointer = false;
+    bool dropAtPointer = false;
     DragState drag;
 };
 

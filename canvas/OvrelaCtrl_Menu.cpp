@@ -149,9 +149,7 @@ void COvrelaCtrl::ReleasePivot() {
     RepaintNow();
 }
 
-void COvrelaCtrl::PlacePasted(CKLayerList& list) {
-    if (!pasteAtPointer)
-        return;
+void COvrelaCtrl::PlaceAtPointer(CKLayerList& list) {
     const KPointF at = ClientToDoc(lastPointer);
     MoveBlockToward(list, QPoint(int(std::trunc(at.x)), int(std::trunc(at.y))));
 }

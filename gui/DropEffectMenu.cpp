@@ -1,8 +1,10 @@
 #include "gui/DropEffectMenu.h"
 
+#include "gui/AppEvents.h"
 #include "gui/CommandIds.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QMenu>
 
 #include <memory>
@@ -40,4 +42,36 @@ DropEffect DropEffectOf(const QAction* chosen) {
 DropEffect AskDropEffect(QWidget* owner, bool copyAllowed, bool moveAllowed) {
     const std::unique_ptr<QMenu> menu(CreateDropEffectMenu(copyAllowed, moveAllowed, owner));
     return DropEffectOf(menu->exec(QCursor::pos()));
+}
+
+bool CtrlHeld(const QDropEvent& event) {
+    return event.modifiers() & Qt::ControlModifier;
+}
+
+void AnswerDrag(QDropEvent& event, int effect) {
+    event.setDropAction(effect == DropCopy   ? Qt::CopyAction
+                        : effect == DropMove ? Qt::MoveAction
+                                             : Qt::IgnoreAction);
+    if (effect == DropNone)
+        event.ignore();
+    else
+        event.accept();
+}
+
+DropActions FrameDropActions(QWidget& target, CDropWait& wait,
+                             const std::function<int(bool moveAllowed)>& ask) {
+    DropActions actions;
+    actions.askEffect = [&wait, ask](bool moveAllowed) {
+        const int effect = ask(moveAllowed);
+        if (effect != DropNone)
+            wait.Begin();
+        return effect;
+    };
+    actions.placeDropped = [&target](CKLayerList& list) {
+        SendToDescendants(target.window(), WM_APP_PLACEDROPPED, 0, &list);
+    };
+    actions.openProject = [&target](const QString& path) {
+        PostAppMessage(target.window(), WM_APP_OPENPROJECT, 0, path);
+    };
+    return actions;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "exchange/Import.h"
+#include "model/UserPrompt.h"
+
+#include <functional>
 
 class QAction;
+class QDropEvent;
 class QMenu;
 class QWidget;
 
@@ -17,3 +21,35 @@ DropEffect DropEffectOf(const QAction* chosen);
 // Shows the question at the pointer and waits for the answer; dismissing the
 // menu cancels.
 DropEffect AskDropEffect(QWidget* owner, bool copyAllowed, bool moveAllowed);
+
+// The wait cursor while a drop imports, from when it is known to go ahead.
+class CDropWait {
+public:
+    explicit CDropWait(CUserPrompt& prompt) : prompt(prompt) {}
+    ~CDropWait() {
+        if (on)
+            prompt.EndWait();
+    }
+    CDropWait(const CDropWait&) = delete;
+    CDropWait& operator=(const CDropWait&) = delete;
+    void Begin() {
+        if (!on)
+            prompt.BeginWait();
+        on = true;
+    }
+
+private:
+    CUserPrompt& prompt;
+    bool on = false;
+};
+
+bool CtrlHeld(const QDropEvent& event);
+
+// Tells the drag what a drop here would do.
+void AnswerDrag(QDropEvent& event, int effect);
+
+// What a drop on a window of the main frame needs: the question after a right
+// drag through ask (the wait cursor begins once it is answered), dropped
+// pictures placed by the frame's windows, a project file opened by the frame.
+DropActions FrameDropActions(QWidget& target, CDropWait& wait,
+                             const std::function<int(bool moveAllowed)>& ask);

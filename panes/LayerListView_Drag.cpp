@@ -5,62 +5,13 @@
 #include "exchange/Import.h"
 #include "exchange/LayerCommands.h"
 #include "exchange/LayerMimeData.h"
-#include "gui/AppEvents.h"
+#include "gui/DropEffectMenu.h"
 #include "model/UserPrompt.h"
 #include "panes/LayerIcons.h"
 
 #include <QDrag>
 #include <QDropEvent>
 #include <QPainter>
-
-namespace {
-
-Qt::DropAction QtAction(int effect) {
-    switch (effect) {
-    case DropCopy:
-        return Qt::CopyAction;
-    case DropMove:
-        return Qt::MoveAction;
-    default:
-        return Qt::IgnoreAction;
-    }
-}
-
-bool CtrlHeld(const QDropEvent& event) {
-    return event.modifiers() & Qt::ControlModifier;
-}
-
-// Tells the drag what a drop here would do.
-void Answer(QDropEvent& event, int effect) {
-    event.setDropAction(QtAction(effect));
-    if (effect == DropNone)
-        event.ignore();
-    else
-        event.accept();
-}
-
-// The wait cursor while a drop imports, from when it is known to go ahead.
-class CDropWait {
-public:
-    explicit CDropWait(CUserPrompt& prompt) : prompt(prompt) {}
-    ~CDropWait() {
-        if (on)
-            prompt.EndWait();
-    }
-    CDropWait(const CDropWait&) = delete;
-    CDropWait& operator=(const CDropWait&) = delete;
-    void Begin() {
-        if (!on)
-            prompt.BeginWait();
-        on = true;
-    }
-
-private:
-    CUserPrompt& prompt;
-    bool on = false;
-};
-
-} // namespace
 
 void CLayerListView::startDrag(Qt::DropActions /*supportedActions*/) {
     DragSelectedLayers();
@@ -137,7 +88,7 @@ void CLayerListView::FollowDrag(QDragMoveEvent& event, int effect) {
     const QRect inner = viewport()->rect().adjusted(0, autoScrollMargin(), 0, -autoScrollMargin());
     if (effect != DropNone && hasAutoScroll() && !inner.contains(point))
         startAutoScroll();
-    Answer(event, effect);
+    AnswerDrag(event, effect);
 }
 
 void CLayerListView::dragEnterEvent(QDragEnterEvent* event) {
@@ -162,7 +113,7 @@ void CLayerListView::dropEvent(QDropEvent* event) {
     stopAutoScroll();
     const int done = Drop(*event);
     SetMark(std::nullopt);
-    Answer(*event, done);
+    AnswerDrag(*event, done);
 }
 
 int CLayerListView::Drop(const QDropEvent& event) {
@@ -173,19 +124,6 @@ int CLayerListView::Drop(const QDropEvent& event) {
     CDropWait wait(doc.Prompt());
     if (!doc.drop.rightButtonDrag)
         wait.Begin();
-    DropActions actions;
-    actions.askEffect = [this, &wait](bool moveAllowed) {
-        const int effect = askDropEffect(moveAllowed);
-        if (effect != DropNone)
-            wait.Begin();
-        return effect;
-    };
-    actions.placeDropped = [this](CKLayerList& list) {
-        SendToDescendants(window(), WM_APP_PLACEDROPPED, 0, &list);
-    };
-    actions.openProject = [this](const QString& path) {
-        PostAppMessage(window(), WM_APP_OPENPROJECT, 0, path);
-    };
     return PerformDrop(doc, nullptr, *event.mimeData(), OfferedDropEffect(doc, CtrlHeld(event)),
-                       target, target, actions);
+                       target, target, FrameDropActions(*this, wait, askDropEffect));
 }
