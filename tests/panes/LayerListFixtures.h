@@ -17,12 +17,12 @@
 
 namespace fixtures {
 
-// Layers for the list from a short spec, back to front after the canvas:
+// Layers for the list from a short layout text, back to front after the canvas:
 // "R" a rectangle, "E" an ellipse, "I" an image layer, each optionally named
 // after a colon: "R:A I:photo.png E".
-inline std::vector<LayerPtr> LayersFromSpec(const QString& spec) {
+inline std::vector<LayerPtr> LayersFromLayout(const QString& layout) {
     std::vector<LayerPtr> layers;
-    for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& item : layout.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = item.section(u':', 1);
         if (item.startsWith(u'I')) {
             auto image = Image(40, 30);
@@ -51,10 +51,10 @@ struct ListKit {
     QList<bool> asked; // moveAllowed of every copy-or-move question
     int answer = 0;    // what the question answers
 
-    explicit ListKit(const QString& spec = {}, QSize size = QSize(220, 300)) {
+    explicit ListKit(const QString& layout = {}, QSize size = QSize(220, 300)) {
         doc.OnNewDocument();
-        if (!spec.isEmpty())
-            Add(LayersFromSpec(spec));
+        if (!layout.isEmpty())
+            Add(LayersFromLayout(layout));
         pane.askDropEffect = [this](bool moveAllowed) {
             asked << moveAllowed;
             return answer;

@@ -84,7 +84,7 @@ class TestLayerListView : public QObject {
 
 private Q_SLOTS:
     void rowsShowTheStackFrontFirst_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<Kinds>("icons");
 
@@ -104,11 +104,11 @@ private Q_SLOTS:
             << Kinds{K::Image, K::Canvas};
     }
     void rowsShowTheStackFrontFirst() {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(QStringList, rows);
         QFETCH(Kinds, icons);
 
-        ListKit kit(spec);
+        ListKit kit(layout);
         QCOMPARE(kit.Rows(), rows);
         for (int row = 0; row < icons.size(); ++row) {
             QCOMPARE(IconImage(kit.pane.topLevelItem(row)->icon(0)),
@@ -214,10 +214,10 @@ private Q_SLOTS:
         QFETCH(LayerIconKind, renamedIcon);
 
         // Twelve named layers under an unnamed rectangle and B, in a pane of a few rows.
-        QString spec;
+        QString layout;
         for (int i = 0; i < 12; ++i)
-            spec += QStringLiteral("R:L%1 ").arg(i);
-        ListKit kit(spec + QStringLiteral("R R:B"), QSize(200, 120));
+            layout += QStringLiteral("R:L%1 ").arg(i);
+        ListKit kit(layout + QStringLiteral("R R:B"), QSize(200, 120));
         kit.pane.ScrollToTopRow(3);
         QCOMPARE(kit.pane.TopRow(), 3);
         kit.Select({13});
@@ -235,10 +235,10 @@ private Q_SLOTS:
     }
 
     void undoReturnsToTheTopRowOfItsState() {
-        QString spec;
+        QString layout;
         for (int i = 0; i < 30; ++i)
-            spec += QStringLiteral("R:L%1 ").arg(i);
-        ListKit kit(spec, QSize(200, 120));
+            layout += QStringLiteral("R:L%1 ").arg(i);
+        ListKit kit(layout, QSize(200, 120));
         kit.pane.setFocus();
         kit.pane.verticalScrollBar()->setValue(10);
 
@@ -255,10 +255,10 @@ private Q_SLOTS:
     }
 
     void aTopRowPastTheEndShowsTheLastPage() {
-        QString spec;
+        QString layout;
         for (int i = 0; i < 30; ++i)
-            spec += QStringLiteral("R ");
-        ListKit kit(spec, QSize(200, 120));
+            layout += QStringLiteral("R ");
+        ListKit kit(layout, QSize(200, 120));
         kit.pane.ScrollToTopRow(1000);
         const int top = kit.pane.TopRow();
         QVERIFY(top > 0);
