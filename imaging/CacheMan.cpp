@@ -4,7 +4,6 @@
 #include "imaging/ImageCodec.h"
 
 #include <QFile>
-#include <QImageReader>
 
 #include <algorithm>
 #include <chrono>
@@ -195,8 +194,10 @@ void CCacheMan::Prefetch(const QStringList& keys) {
         if (!path)
             continue;
         // The header tells the size; decoding tells whether the file is good.
-        const QSize size = QImageReader(*path).size();
-        sum += qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) * 4;
+        const QSize size = ReadImageFileSize(*path);
+        if (!IsDecodableSize(size))
+            continue; // the decoder would refuse it too
+        sum += qint64(size.width()) * size.height() * 4;
         if (sum >= budget)
             return;
         prefetcher.Queue(key, *path);

@@ -46,21 +46,34 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false); // the orientation step is ours, see ApplyExifOrientation
-    // Refuse what the header claims before the decoder allocates for it, and a
-    // file too short for its claim before the decoder fills in the rest.
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && !IsDecodableSize(claimed))
-        return {};
+    // A file too short for its claim is refused before the decoder fills in
+    // the rest, a forged chunk length before the decoder sets it aside (even
+    // reading the header reads every chunk up to the image data), and what
+    // the header claims before the decoder allocates for it.
     if (const auto floor = SmallestCompleteFile(bytes); floor && bytes.size() < *floor)
         return {};
     if (!PngChunksFit(bytes))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false); // the orientation step is ours, see ApplyExifOrientation
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !IsDecodableSize(claimed))
         return {};
     QImage image = reader.read();
     if (image.width() <= 0 || image.height() <= 0)
         return {};
     return {std::move(image), ReadExifOrientation(bytes)};
+}
+
+QSize ReadImageFileSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    constexpr qint64 pngHeaderEnd = 24;
+    if (const auto pngSize = PngHeaderSize(file.read(pngHeaderEnd)))
+        return *pngSize;
+    file.seek(0);
+    return QImageReader(&file).size();
 }
 
 bool NeedsOrientationStep(const DecodedImage& decoded) {

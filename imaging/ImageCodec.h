@@ -35,6 +35,11 @@ std::optional<QByteArray> ReadImageFileBytes(const QString& path);
 // are far too few for the picture they claim (see SmallestCompleteFile).
 DecodedImage DecodeImageData(const QByteArray& bytes);
 
+// The size a picture file's header claims; invalid when it cannot be read. A
+// PNG's comes from its header chunk alone, as a chunk after it may claim any
+// length and the decoder would set that much aside to read it.
+QSize ReadImageFileSize(const QString& path);
+
 // Turns and mirrors the image in place as its orientation tag asks (values 2 to
 // 8); other values and a missing tag leave it as it is.
 void ApplyExifOrientation(DecodedImage& decoded);

@@ -164,3 +164,17 @@ bool PngChunksFit(QByteArrayView bytes) {
     }
     return true;
 }
+
+std::optional<QSize> PngHeaderSize(QByteArrayView head) {
+    if (!IsPng(head))
+        return std::nullopt;
+    const Reader reader(head);
+    const auto width = reader.Read(16, 4);
+    const auto height = reader.Read(20, 4);
+    // Lengths past 2^31 - 1 are not PNG; they would turn negative as int.
+    constexpr quint32 largest = 0x7FFFFFFF;
+    if (head.size() < 16 || head.sliced(12, 4) != QByteArrayView("IHDR") || !width || !height ||
+        *width > largest || *height > largest)
+        return QSize();
+    return QSize(int(*width), int(*height));
+}

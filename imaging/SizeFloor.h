@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QSize>
 #include <QtGlobal>
 
 #include <optional>
@@ -20,3 +21,8 @@ std::optional<qint64> SmallestCompleteFile(QByteArrayView bytes);
 // Image data is read as it comes, and a file cut short there still decodes as
 // far as it goes. True for anything that is not a PNG.
 bool PngChunksFit(QByteArrayView bytes);
+
+// The size a PNG's header chunk claims, from the file's first 24 bytes, so that
+// no chunk after it is read; an invalid size for a PNG without that header;
+// nothing for anything that is not a PNG.
+std::optional<QSize> PngHeaderSize(QByteArrayView head);

@@ -10,6 +10,7 @@
 
 using Floor = std::optional<qint64>;
 Q_DECLARE_METATYPE(Floor)
+Q_DECLARE_METATYPE(std::optional<QSize>)
 
 namespace {
 
@@ -50,6 +51,13 @@ QByteArray Chunk(const char* type, quint32 length, int present) {
 // The PNG with a chunk put in before its end chunk, which is its last 12 bytes.
 QByteArray WithChunkBeforeEnd(QByteArray png, const QByteArray& chunk) {
     return png.insert(png.size() - 12, chunk);
+}
+
+// The PNG with a chunk put in right after its header chunk, where reading the
+// header alone reads it too.
+QByteArray WithChunkAfterHeader(QByteArray png, const QByteArray& chunk) {
+    constexpr int headerEnd = 8 + 25; // signature, then IHDR with its 13 bytes
+    return png.insert(headerEnd, chunk);
 }
 
 } // namespace
@@ -123,6 +131,8 @@ private Q_SLOTS:
             << WithChunkBeforeEnd(png, Chunk("tEXt", 973u << 20, 4)) << false;
         QTest::newRow("text claiming 2^32 - 1")
             << WithChunkBeforeEnd(png, Chunk("zTXt", 0xFFFFFFFF, 4)) << false;
+        QTest::newRow("text before the image data claiming 973 MB")
+            << WithChunkAfterHeader(png, Chunk("tEXt", 973u << 20, 4)) << false;
         QTest::newRow("text that fits") << WithChunkBeforeEnd(png, Chunk("tEXt", 4, 8)) << true;
         QTest::newRow("cut in the image data") << png.left(png.indexOf("IDAT") + 10) << true;
         QTest::newRow("image data claiming more")
@@ -133,6 +143,29 @@ private Q_SLOTS:
     void pngChunksFit() {
         QFETCH(QByteArray, bytes);
         QTEST(PngChunksFit(bytes), "fit");
+    }
+
+    // The size is read from the header chunk alone, whatever follows it.
+    void pngHeaderSize_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<QSize>>("size");
+        const QByteArray png = fixtures::Encode(fixtures::Quadrants(), "png");
+        const QSize quadrants = fixtures::Quadrants().size();
+        QTest::newRow("whole") << png << std::optional(quadrants);
+        QTest::newRow("header only") << png.left(24) << std::optional(quadrants);
+        QTest::newRow("text claiming 2^32 - 1 after the header")
+            << WithChunkAfterHeader(png, Chunk("tEXt", 0xFFFFFFFF, 4)) << std::optional(quadrants);
+        QTest::newRow("cut in the header") << png.left(20) << std::optional(QSize());
+        QByteArray wide = png;
+        wide[16] = char(0x80); // width 2^31 and more, which PNG does not allow
+        QTest::newRow("width past 2^31 - 1") << wide << std::optional(QSize());
+        QTest::newRow("other chunk first")
+            << QByteArray(png).replace(12, 4, "tEXt") << std::optional(QSize());
+        QTest::newRow("not a PNG") << QByteArray("\xFF\xD8\xFF\xE0", 4) << std::optional<QSize>();
+    }
+    void pngHeaderSize() {
+        QFETCH(QByteArray, bytes);
+        QTEST(PngHeaderSize(bytes), "size");
     }
 };
 
