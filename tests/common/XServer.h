@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+
+#include <optional>
 
 namespace fixtures {
 
@@ -59,5 +62,60 @@ private:
     QString display;
     QString why;
 };
+
+// The programs a desktop test starts beside it print what they see line by
+// line and end when their standard input closes.
+
+// The rest of the next line the peer prints that starts with prefix; null when
+// none comes within 20 s.
+inline QString LineStartingWith(QProcess& peer, const QString& prefix) {
+    for (;;) {
+        while (!peer.canReadLine()) {
+            if (!peer.waitForReadyRead(20000))
+                return {};
+        }
+        const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+}
+
+// A screen point as peers print it, "X Y".
+inline std::optional<QPoint> PointFrom(const QString& text) {
+    const QStringList parts = text.split(u' ');
+    bool xRead = false, yRead = false;
+    const QPoint point(parts.value(0).toInt(&xRead), parts.value(1).toInt(&yRead));
+    if (parts.size() != 2 || !xRead || !yRead)
+        return std::nullopt;
+    return point;
+}
+
+inline void StopPeer(QProcess& peer) {
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(10000))
+        peer.kill();
+}
+
+// Runs xdotool with the arguments on the display of the environment given.
+inline bool RunXdotool(const QProcessEnvironment& display, const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(display);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
+}
+
+// Presses the left button at from, pulls across in steps and releases at to,
+// slowly enough for both programs to follow the drag.
+inline bool DragWithPointer(const QProcessEnvironment& display, QPoint from, QPoint to) {
+    const auto number = [](int value) { return QString::number(value); };
+    QStringList steps{"mousemove", number(from.x()), number(from.y()), "mousedown", "1"};
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        steps += {"sleep", "0.2", "mousemove", number(at.x()), number(at.y())};
+    }
+    steps += {"sleep", "0.3",     "mousemove", number(to.x()), number(to.y()), "sleep",
+              "0.5",   "mouseup", "1"};
+    return RunXdotool(display, steps);
+}
 
 } // namespace fixtures

@@ -4,29 +4,21 @@
 //   clipboard_peer paste                  pastes into an empty project and prints the layers
 // The copying modes serve the clipboard until their standard input closes.
 
+#include "common/PeerProgram.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/Import.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
-#include "model/UserPrompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
 
 namespace {
 
-class QuietPrompt : public CUserPrompt {
-public:
-    Answer ShowMessage(const QString& text, Buttons, Icon) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return AnswerCancel;
-    }
-    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
-};
+using namespace fixtures;
 
 void PrintLayers(COvrelaDoc& doc) {
     for (const LayerPtr& layer : doc.Current()->layers) {
@@ -76,10 +68,7 @@ int main(int argc, char** argv) {
         CopyLayers(doc, clipboard);
     else
         CopyComposite(doc, clipboard);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    PrintLine(QStringLiteral("ready"));
 
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    return app.exec();
+    return RunUntilInputCloses(app);
 }

@@ -40,12 +40,6 @@ class TestClipboardInterop : public QObject {
         QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
     }
 
-    static void Stop(QProcess& peer) {
-        peer.closeWriteChannel();
-        if (!peer.waitForFinished(10000))
-            peer.kill();
-    }
-
     QStringList Paste() {
         QProcess peer;
         peer.setProcessEnvironment(Environment());
@@ -95,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(bitmap.loadFromData(XclipOut(QStringLiteral("image/png")), "png"));
         const QStringList uris = QString::fromUtf8(XclipOut(QStringLiteral("text/uri-list")))
                                      .split(u'\n', Qt::SkipEmptyParts);
-        Stop(peer);
+        StopPeer(peer);
         QCOMPARE(bitmap.size(), QSize(6, 4));
         QCOMPARE(bitmap.pixel(0, 0), 0xffff0000u);
         QCOMPARE(bitmap.pixel(5, 0), 0xff00ff00u);
@@ -113,7 +107,7 @@ private Q_SLOTS:
                             Picture(QStringLiteral("first.png"), QSize(3, 3), 0xff112233),
                             Picture(QStringLiteral("second.png"), QSize(2, 5), 0xff445566)});
         const QStringList pasted = Paste();
-        Stop(peer);
+        StopPeer(peer);
         QCOMPARE(pasted.size(), 3);
         QVERIFY(pasted.contains(QStringLiteral("first.png 3 3 ff112233")));
         QVERIFY(pasted.contains(QStringLiteral("second.png 2 5 ff445566")));

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the programs the desktop tests start beside them share: they print
+// what they see line by line and run until their standard input closes.
+
+#include "model/UserPrompt.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QString>
+
+#include <cstdio>
+
+namespace fixtures {
+
+// Writes a message to standard error and answers Cancel, so that a test never
+// waits on a dialog it cannot see.
+class QuietPrompt : public CUserPrompt {
+public:
+    Answer ShowMessage(const QString& text, Buttons, Icon) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return AnswerCancel;
+    }
+    std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
+};
+
+// One line to the test, at once.
+inline void PrintLine(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Runs the event loop until the test closes the program's standard input.
+inline int RunUntilInputCloses(QCoreApplication& app) {
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace fixtures
