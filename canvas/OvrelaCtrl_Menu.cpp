@@ -7,6 +7,7 @@
 #include "document/OvrelaDoc.h"
 #include "exchange/Import.h"
 #include "gui/CommandIds.h"
+#include "gui/CommandMenu.h"
 #include "gui/CommandTable.h"
 
 #include <QMenu>
@@ -110,6 +111,7 @@ void COvrelaCtrl::ShowContextMenu() {
             continue;
         }
         QAction* action = contextMenu->addAction(QString::fromUtf8(item.text));
+        action->setData(item.command);
         const CommandState state = MenuCommandState(item.command);
         action->setEnabled(state.enabled);
         action->setCheckable(state.checked);
@@ -120,6 +122,7 @@ void COvrelaCtrl::ShowContextMenu() {
             action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); },
             Qt::QueuedConnection);
     }
+    ShowCommandPrompts(contextMenu, this);
     contextMenu->popup(viewport()->mapToGlobal(contextPoint));
 }
 

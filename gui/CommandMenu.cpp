@@ -1,8 +1,11 @@
 #include "gui/CommandMenu.h"
 
+#include "gui/CommandStrings.h"
 #include "gui/CommandTable.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QStatusTipEvent>
 
 QMenu* CreateCommandMenu(std::span<const CommandMenuItem> items, const CCommandTable& commands,
                          QWidget* parent) {
@@ -25,5 +28,16 @@ QMenu* CreateCommandMenu(std::span<const CommandMenuItem> items, const CCommandT
         QObject::connect(action, &QAction::triggered, menu,
                          [&commands, command] { commands.Run(command); });
     }
+    ShowCommandPrompts(menu, parent);
     return menu;
+}
+
+void ShowCommandPrompts(QMenu* menu, QWidget* owner) {
+    const auto show = [owner](const QString& prompt) {
+        QStatusTipEvent tip(prompt);
+        QCoreApplication::sendEvent(owner, &tip);
+    };
+    QObject::connect(menu, &QMenu::hovered, owner,
+                     [show](QAction* action) { show(CommandPrompt(action->data().toInt())); });
+    QObject::connect(menu, &QMenu::aboutToHide, owner, [show] { show({}); });
 }

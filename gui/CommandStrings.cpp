@@ -17,6 +17,7 @@ const std::map<int, const char16_t*>& Strings() {
         {ID_FILE_SAVE_AS, u"作業中のファイルを新しい名前で保存\n名前をつけて保存"},
         {ID_FILE_MRU_FILE1, u"指定のプロジェクトファイルを開く"},
         {ID_EDIT_PASTE, u"クリップボードの内容を貼り付け\n貼り付け"},
+        {ID_EDIT_PASTE_HERE, u"クリップボードの内容を貼り付け\n貼り付け"},
         {ID_EDIT_UNDO, u"直前に行った動作を元に戻す\n元に戻す"},
         {ID_EDIT_REDO, u"取り消した操作をやり直す\nやり直す"},
         {ID_APP_ABOUT, u"プログラム情報、バージョン、著作権を表示\nバージョン情報"},
