@@ -18,9 +18,13 @@ CFontWarmUp::CFontWarmUp() {
 }
 
 void CFontWarmUp::ContinueWithApplication() {
-    QThreadPool::globalInstance()->start([loaded = configurationLoaded] {
-        if (loaded.valid())
-            loaded.wait();
+    // Fontconfig has no lock around its first load: a font asked for on this
+    // thread meanwhile would load the whole configuration a second time.
+    if (configurationLoaded.valid())
+        configurationLoaded.wait();
+    // The list of fonts and the fallbacks for Japanese are shared by all
+    // threads; the font engines made on the way are this thread's own.
+    QThreadPool::globalInstance()->start([] {
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("レディ"));
     });

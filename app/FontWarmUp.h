@@ -11,9 +11,10 @@ public:
     // Starts loading the font configuration at once.
     CFontWarmUp();
 
-    // Once the application exists: lists the fonts and finds those that draw
-    // Japanese, on the application's thread pool, which the application waits
-    // for when it goes. The main thread waits for them at its first text.
+    // Once the application exists: waits for the configuration, then lists the
+    // fonts and finds those that draw Japanese on the application's thread
+    // pool, which the application waits for when it goes. The main thread
+    // waits for them at its first text.
     void ContinueWithApplication();
 
 private:

@@ -6,8 +6,10 @@
 #include "app/StartupProbe.h"
 #include "gui/SettingsStore.h"
 #include "gui/WidgetPrompt.h"
+#include "imaging/FastPng.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -29,6 +31,29 @@ void InstallJapaneseQtTexts(QApplication& application) {
         QApplication::installTranslator(translator);
 }
 
+// The program's icon in every size it comes in. Our own decoder reads them:
+// the general one would first load every image format plugin.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QFile file(QStringLiteral(":/icons/vitrelle-%1.png").arg(size));
+        if (file.open(QIODevice::ReadOnly))
+            icon.addPixmap(QPixmap::fromImage(DecodeFastPng(file.readAll())));
+    }
+    return icon;
+}
+
+// The start-up benchmark's baseline: the application and an empty main window,
+// with one line of Japanese text when asked.
+int ShowBareWindow() {
+    QMainWindow bare;
+    if (StartupProbeWantsText())
+        bare.setCentralWidget(new QLabel(QStringLiteral("レディ")));
+    bare.show();
+    ReportFirstPaintAndQuit(&bare);
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +65,8 @@ int main(int argc, char** argv) {
     if (!StartupProbeWantsBareWindow())
         fonts.emplace();
     QApplication application(argc, argv);
+    if (StartupProbeWantsBareWindow())
+        return ShowBareWindow();
     if (fonts)
         fonts->ContinueWithApplication();
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
@@ -47,20 +74,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
     InstallJapaneseQtTexts(application);
     QApplication::setDesktopFileName(QStringLiteral("vitrelle"));
-    // Read as PNG outright: guessing the format would load every image plugin.
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap(QStringLiteral(":/icons/vitrelle-%1.png").arg(size), "PNG"));
-    QApplication::setWindowIcon(icon);
-
-    if (StartupProbeWantsBareWindow()) {
-        QMainWindow bare;
-        if (StartupProbeWantsText())
-            bare.setCentralWidget(new QLabel(QStringLiteral("レディ")));
-        bare.show();
-        ReportFirstPaintAndQuit(&bare);
-        return QApplication::exec();
-    }
+    QApplication::setWindowIcon(ApplicationIcon());
 
     CSettingsStore store;
     CWidgetPrompt prompt;
