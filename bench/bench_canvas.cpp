@@ -11,6 +11,7 @@
 //   JpegToFirstPaint    first_paint_over_decode ≤ 1.5: a 6000 × 4000 JPEG added
 //                       to an empty document until the canvas has painted it,
 //                       against decoding that JPEG in the same run
+#include "bench/BenchFixtures.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
 #include "document/OvrelaDoc.h"
@@ -51,27 +52,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Smooth shading, fine texture and sensor-like noise: decodes like a photo.
-QImage PhotoLike(int width, int height, quint32 seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            double v = 0.5 + 0.3 * std::sin(fx * 7 + fy * 3 + seed) * std::cos(fy * 5 - fx * 2);
-            v += 0.06 * std::sin(x * 0.21 + std::sin(y * 0.05) * 4) * std::sin(y * 0.17);
-            const int noise = int(random.bounded(9)) - 4;
-            const auto channel = [&](double k) {
-                return std::clamp(int(255 * v * k) + noise, 0, 255);
-            };
-            row[x] = qRgb(channel(1.0), channel(0.85 + 0.1 * fy), channel(0.7 + 0.2 * fx));
-        }
-    }
-    return image;
 }
 
 // The frames of one benchmark, reported as counters.
@@ -152,7 +132,7 @@ struct TenPictures : Window {
     TenPictures() : Window(CCacheMan::BudgetFromMegabytes(512)) {
         for (int i = 0; i < pictureCount; ++i) {
             auto holder = std::make_shared<CBitmapHolder>();
-            holder->CopyFrom(PhotoLike(pictureWidth, pictureHeight, quint32(i + 1)));
+            holder->CopyFrom(bench::PhotoLike(pictureWidth, pictureHeight, quint32(i + 1)));
             const ImageLayerPtr layer = CreateImageLayer(doc->cacheMan, holder, "photo.jpg");
             layer->x = i * 120;
             layer->y = i * 90;
@@ -275,7 +255,7 @@ void BM_JpegToFirstPaint(benchmark::State& state) {
     const QString path = window.dir.filePath("photo.jpg");
     QImageWriter writer(path, "jpeg");
     writer.setQuality(90);
-    writer.write(PhotoLike(pictureWidth, pictureHeight, 42));
+    writer.write(bench::PhotoLike(pictureWidth, pictureHeight, 42));
     std::vector<double> decodes;
     FrameTimes paints;
     for (auto _ : state) {

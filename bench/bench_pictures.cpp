@@ -3,6 +3,7 @@
 // reports the seconds of each step and the ratios that matter: AddImageFile
 // against decoding alone, and the store file's size against a PNG written with
 // the encoder's default compression.
+#include "bench/BenchFixtures.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 
@@ -21,29 +22,6 @@
 
 namespace {
 
-// Smooth shading, fine texture, hard edges and sensor-like noise.
-QImage PhotoLike(int width, int height, quint32 seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            double v = 0.5 + 0.3 * std::sin(fx * 7 + fy * 3) * std::cos(fy * 5 - fx * 2);
-            v += 0.06 * std::sin(x * 0.21 + std::sin(y * 0.05) * 4) * std::sin(y * 0.17);
-            if ((x / 300 + y / 250) % 5 == 0)
-                v += 0.15;
-            const int noise = int(random.bounded(9)) - 4;
-            const auto channel = [&](double k) {
-                return std::clamp(int(255 * v * k) + noise, 0, 255);
-            };
-            row[x] = qRgb(channel(1.0), channel(0.85 + 0.1 * fy), channel(0.7 + 0.2 * fx));
-        }
-    }
-    return image;
-}
-
 bool Save(const QImage& image, const QString& path, const char* format, int quality = -1) {
     QImageWriter writer(path, format);
     writer.setQuality(quality);
@@ -61,8 +39,8 @@ struct Pictures {
     qint64 jpegReferencePng = 0; // the decoded JPEG as a default-compression PNG
 
     Pictures() {
-        Save(PhotoLike(6000, 4000, 1), jpeg, "jpeg", 90);
-        Save(PhotoLike(4000, 3000, 2), png, "png");
+        Save(bench::PhotoLike(6000, 4000, 1), jpeg, "jpeg", 90);
+        Save(bench::PhotoLike(4000, 3000, 2), png, "png");
         const QImage decoded(jpeg);
         const QString reference = dir.filePath("reference.png");
         Save(decoded.convertToFormat(QImage::Format_RGB32), reference, "png");

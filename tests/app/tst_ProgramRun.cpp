@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #if !defined(OVRELA_PATH) || !defined(OVRELA_CLI_PATH)
@@ -19,13 +17,12 @@ using namespace fixtures;
 class TestProgramRun : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XServer> server;
-    QTemporaryDir home;
+    DesktopSession desktop;
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment variables = server->Environment(home.path());
+        QProcessEnvironment variables = desktop.Display();
         variables.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                         home.filePath(QStringLiteral("config")));
+                         desktop.tmp.filePath(QStringLiteral("config")));
         return variables;
     }
 
@@ -45,12 +42,9 @@ class TestProgramRun : public QObject {
 
     // Ends the program as a user does: File, then Exit, by the menus' keys.
     void ChooseExit(const QString& windowId) {
-        QProcess xdotool;
-        xdotool.setProcessEnvironment(Environment());
         for (const QStringList& step : {QStringList{"windowfocus", "--sync", windowId},
                                         QStringList{"key", "alt+f"}, QStringList{"key", "x"}}) {
-            xdotool.start(QStringLiteral("xdotool"), step);
-            xdotool.waitForFinished(10000);
+            RunXdotool(Environment(), step);
             QTest::qWait(300);
         }
     }
@@ -58,18 +52,15 @@ class TestProgramRun : public QObject {
     QString Picture(const QString& name, QColor color) {
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(color);
-        const QString path = home.filePath(name);
+        const QString path = desktop.tmp.filePath(name);
         image.save(path);
         return path;
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        server = std::make_unique<XServer>();
-        if (server->Display().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no X server can start: ") + server->Why()));
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const QString why = desktop.Start({QStringLiteral("xdotool")}); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void helpNeedsNoDisplay() {
@@ -102,7 +93,7 @@ private Q_SLOTS:
 
     void opensProjectAndClosesCleanly() {
         const QString composer = QStringLiteral(OVRELA_CLI_PATH);
-        const QString picture = home.filePath(QStringLiteral("stack.png"));
+        const QString picture = desktop.tmp.filePath(QStringLiteral("stack.png"));
         QCOMPARE(
             QProcess::execute(composer, {QStringLiteral("compose"), QStringLiteral("-o"), picture,
                                          Picture(QStringLiteral("back.png"), Qt::green)}),

@@ -1,10 +1,8 @@
-#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 #include "common/XServer.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #if !defined(CANVAS_PEER_PATH) || !defined(FILE_DRAG_PEER_PATH)
@@ -18,42 +16,32 @@ using namespace fixtures;
 class TestCanvasDrop : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XServer> server;
-    ScopedTmpDir tmp;
-
-    QProcessEnvironment Display() const { return server->Environment(tmp.path()); }
-
-    void Start(QProcess& peer, const char* program, const QStringList& args) {
-        peer.setProcessEnvironment(Display());
-        peer.start(QString::fromUtf8(program), args);
-    }
+    DesktopSession desktop;
 
 private Q_SLOTS:
     void initTestCase() {
-        server = std::make_unique<XServer>();
-        if (server->Display().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no X server can start: ") + server->Why()));
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const QString why = desktop.Start({QStringLiteral("xdotool")}); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     // The picture goes in at the front and moves right and down until its
     // centre is at the drop point.
     void pictureFileLandsAtTheDropPoint() {
-        const QString path = tmp.filePath(QStringLiteral("dot.png"));
+        const QString path = desktop.tmp.filePath(QStringLiteral("dot.png"));
         QImage picture(20, 20, QImage::Format_ARGB32);
         picture.fill(0xffc04020);
         QVERIFY(picture.save(path));
 
         QProcess canvas;
-        Start(canvas, CANVAS_PEER_PATH, {});
+        desktop.Launch(canvas, QStringLiteral(CANVAS_PEER_PATH), {});
         const auto dropPoint = PointFrom(LineStartingWith(canvas, QStringLiteral("ready ")));
         QVERIFY(dropPoint);
         QProcess source;
-        Start(source, FILE_DRAG_PEER_PATH, {path, QStringLiteral("800"), QStringLiteral("100")});
+        desktop.Launch(source, QStringLiteral(FILE_DRAG_PEER_PATH),
+                       {path, QStringLiteral("800"), QStringLiteral("100")});
         QVERIFY(!LineStartingWith(source, QStringLiteral("ready")).isNull());
 
-        QVERIFY(DragWithPointer(Display(), QPoint(850, 150), *dropPoint));
+        QVERIFY(DragWithPointer(desktop.Display(), QPoint(850, 150), *dropPoint));
 
         QCOMPARE(LineStartingWith(source, QStringLiteral("dropped ")),
                  QString::number(int(Qt::CopyAction)));

@@ -60,6 +60,23 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
+// The tool's command line as exec takes it.
+class CliArgv {
+public:
+    explicit CliArgv(const QStringList& args) : storage{QByteArray(OVRELA_CLI_PATH)} {
+        for (const QString& arg : args)
+            storage.push_back(QFile::encodeName(arg));
+        for (QByteArray& arg : storage)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+    }
+    char** Get() { return pointers.data(); }
+
+private:
+    std::vector<QByteArray> storage;
+    std::vector<char*> pointers;
+};
+
 struct Measured {
     int status = -1;
     qint64 peakBytes = 0; // resident
@@ -68,13 +85,7 @@ struct Measured {
 // Runs the tool to its end, with at most addressSpace bytes of address space
 // when that is not 0, and tells its exit status and its peak resident memory.
 Measured CliMeasured(const QStringList& args, qint64 addressSpace) {
-    std::vector<QByteArray> storage{QByteArray(OVRELA_CLI_PATH)};
-    for (const QString& arg : args)
-        storage.push_back(QFile::encodeName(arg));
-    std::vector<char*> argv;
-    for (QByteArray& arg : storage)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    CliArgv argv(args);
     const pid_t pid = fork();
     if (pid == 0) {
         if (addressSpace > 0) {
@@ -83,7 +94,7 @@ Measured CliMeasured(const QStringList& args, qint64 addressSpace) {
         }
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
-        execv(argv[0], argv.data());
+        execv(OVRELA_CLI_PATH, argv.Get());
         _exit(127);
     }
     int status = 0;
@@ -96,13 +107,7 @@ Measured CliMeasured(const QStringList& args, qint64 addressSpace) {
 // The tool run to its end with writes limited to fileSize bytes a file, as a
 // full disk would stop them; what it says on standard error goes to errPath.
 int CliWithFileSizeLimit(const QStringList& args, qint64 fileSize, const QString& errPath) {
-    std::vector<QByteArray> storage{QByteArray(OVRELA_CLI_PATH)};
-    for (const QString& arg : args)
-        storage.push_back(QFile::encodeName(arg));
-    std::vector<char*> argv;
-    for (QByteArray& arg : storage)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    CliArgv argv(args);
     const QByteArray errFile = QFile::encodeName(errPath);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -111,7 +116,7 @@ int CliWithFileSizeLimit(const QStringList& args, qint64 fileSize, const QString
         setrlimit(RLIMIT_FSIZE, &limit);
         const int err = open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, STDERR_FILENO);
-        execv(argv[0], argv.data());
+        execv(OVRELA_CLI_PATH, argv.Get());
         _exit(127);
     }
     int status = 0;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/ScopedTmpDir.h"
+
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace fixtures {
@@ -61,6 +64,37 @@ private:
     QProcess server;
     QString display;
     QString why;
+};
+
+// What a desktop test works in: an X server and a temporary folder of its own,
+// for the programs it starts beside it and the files they share.
+class DesktopSession {
+public:
+    // Starts the server; why the test must be skipped (no server can start, a
+    // tool it drives the desktop with is missing), or nothing.
+    QString Start(const QStringList& tools) {
+        server = std::make_unique<XServer>();
+        if (server->Display().isEmpty())
+            return QStringLiteral("no X server can start: ") + server->Why();
+        for (const QString& tool : tools) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                return tool + QStringLiteral(" is not installed");
+        }
+        return {};
+    }
+
+    // The environment of a program on the display.
+    QProcessEnvironment Display() const { return server->Environment(tmp.path()); }
+
+    void Launch(QProcess& program, const QString& path, const QStringList& args) const {
+        program.setProcessEnvironment(Display());
+        program.start(path, args);
+    }
+
+    ScopedTmpDir tmp;
+
+private:
+    std::unique_ptr<XServer> server;
 };
 
 // The programs a desktop test starts beside it print what they see line by

@@ -1,10 +1,8 @@
-#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 #include "common/XServer.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -19,15 +17,14 @@ using namespace fixtures;
 class TestClipboardInterop : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XServer> server;
-    ScopedTmpDir tmp;
+    DesktopSession desktop;
 
-    QProcessEnvironment Environment() const { return server->Environment(tmp.path()); }
+    QProcessEnvironment Environment() const { return desktop.Display(); }
 
     QString Picture(const QString& name, QSize size, QRgb colour) {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(colour);
-        const QString path = tmp.filePath(name);
+        const QString path = desktop.tmp.filePath(name);
         image.save(path);
         return path;
     }
@@ -60,11 +57,8 @@ class TestClipboardInterop : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        server = std::make_unique<XServer>();
-        if (server->Display().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no X server can start: ") + server->Why()));
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            QSKIP("xclip is not installed");
+        if (const QString why = desktop.Start({QStringLiteral("xclip")}); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void pictureFromAnotherProgram() {

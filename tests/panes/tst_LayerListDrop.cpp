@@ -1,10 +1,8 @@
-#include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 #include "common/XServer.h"
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #if !defined(LAYERLIST_PEER_PATH) || !defined(FILE_DRAG_PEER_PATH)
@@ -19,20 +17,12 @@ using namespace fixtures;
 class TestLayerListDrop : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XServer> server;
-    ScopedTmpDir tmp;
-
-    QProcessEnvironment Display() const { return server->Environment(tmp.path()); }
-
-    void Start(QProcess& peer, const char* program, const QStringList& args) {
-        peer.setProcessEnvironment(Display());
-        peer.start(QString::fromUtf8(program), args);
-    }
+    DesktopSession desktop;
 
     // Starts a pane at x holding one rectangle named name; returns a point in
     // the upper half of its top row.
     std::optional<QPoint> StartList(QProcess& list, const QString& name, int x) {
-        Start(list, LAYERLIST_PEER_PATH, {name, QString::number(x)});
+        desktop.Launch(list, QStringLiteral(LAYERLIST_PEER_PATH), {name, QString::number(x)});
         if (LineStartingWith(list, QStringLiteral("rows ")) != name + QStringLiteral("|キャンバス"))
             return std::nullopt;
         return PointFrom(LineStartingWith(list, QStringLiteral("ready ")));
@@ -40,15 +30,12 @@ class TestLayerListDrop : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        server = std::make_unique<XServer>();
-        if (server->Display().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no X server can start: ") + server->Why()));
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
+        if (const QString why = desktop.Start({QStringLiteral("xdotool")}); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void pictureFileFromAnotherProgram() {
-        const QString path = tmp.filePath(QStringLiteral("夕焼け.png"));
+        const QString path = desktop.tmp.filePath(QStringLiteral("夕焼け.png"));
         QImage picture(12, 8, QImage::Format_ARGB32);
         picture.fill(0xffc04020);
         QVERIFY(picture.save(path));
@@ -58,9 +45,10 @@ private Q_SLOTS:
         QVERIFY(topRow);
 
         QProcess source;
-        Start(source, FILE_DRAG_PEER_PATH, {path, QStringLiteral("600"), QStringLiteral("100")});
+        desktop.Launch(source, QStringLiteral(FILE_DRAG_PEER_PATH),
+                       {path, QStringLiteral("600"), QStringLiteral("100")});
         QVERIFY(!LineStartingWith(source, QStringLiteral("ready")).isNull());
-        QVERIFY(DragWithPointer(Display(), QPoint(650, 150), *topRow));
+        QVERIFY(DragWithPointer(desktop.Display(), QPoint(650, 150), *topRow));
 
         QCOMPARE(LineStartingWith(source, QStringLiteral("dropped ")),
                  QString::number(int(Qt::CopyAction)));
@@ -79,7 +67,7 @@ private Q_SLOTS:
         const auto to = StartList(second, QStringLiteral("B"), 600);
         QVERIFY(from && to);
 
-        QVERIFY(DragWithPointer(Display(), *from, *to));
+        QVERIFY(DragWithPointer(desktop.Display(), *from, *to));
         QCOMPARE(LineStartingWith(second, QStringLiteral("rows ")),
                  QStringLiteral("A|B|キャンバス"));
         QCOMPARE(LineStartingWith(first, QStringLiteral("rows ")), QStringLiteral("キャンバス"));
