@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using bench::GradientPhoto;
+using bench::PhotoLike;
 using bench::SilentPrompt;
 
 namespace {
@@ -117,7 +118,7 @@ QString ManyPicturesProject(int count) {
     COvrelaDoc doc(prompt, budget);
     doc.OnNewDocument();
     const QString source = f.folder.filePath(QStringLiteral("small.png"));
-    PhotoLike(16, 16).save(source);
+    PhotoLike(16, 16, 1).save(source);
     const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, source);
     if (!layer)
         qFatal("cannot add the picture");
