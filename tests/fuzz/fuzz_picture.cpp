@@ -12,8 +12,11 @@
 
 namespace {
 
-// At most 16 megapixels for each input, so that one input never takes seconds.
-constexpr qint64 fuzzCeiling = qint64(64) << 20;
+// At most a megapixel for each input: decoding and storing 16 megapixels took a
+// good part of a second under the sanitizers, and inputs that claim the most
+// the ceiling allows are what the fuzzer breeds. The checks are the same at
+// any ceiling.
+constexpr qint64 fuzzCeiling = qint64(4) << 20;
 
 } // namespace
 
