@@ -1,5 +1,6 @@
 #include "canvas/OvrelaCtrl.h"
 #include "common/AppFixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 #include "model/KLayerF.h"
 #include "panes/LayerListView.h"
@@ -32,9 +33,7 @@ struct ShownFrame : FrameKit {
 
     // A 20 × 20 picture, as another program copies one.
     void PutPictureOnClipboard() const {
-        QImage picture(20, 20, QImage::Format_ARGB32);
-        picture.fill(0xff20a040);
-        QApplication::clipboard()->setImage(picture);
+        QApplication::clipboard()->setImage(render::Solid(20, 20, 0xff20a040));
     }
 
     COvrelaCtrl& Canvas() const { return *frame->findChild<COvrelaCtrl*>(); }

@@ -1,7 +1,7 @@
+#include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 #include "common/XServer.h"
 
-#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -28,9 +28,7 @@ private Q_SLOTS:
     // centre is at the drop point.
     void pictureFileLandsAtTheDropPoint() {
         const QString path = desktop.tmp.filePath(QStringLiteral("dot.png"));
-        QImage picture(20, 20, QImage::Format_ARGB32);
-        picture.fill(0xffc04020);
-        QVERIFY(picture.save(path));
+        QVERIFY(render::Solid(20, 20, 0xffc04020).save(path));
 
         QProcess canvas;
         desktop.Launch(canvas, QStringLiteral(CANVAS_PEER_PATH), {});

@@ -1,7 +1,7 @@
+#include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 #include "common/XServer.h"
 
-#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -36,9 +36,7 @@ private Q_SLOTS:
 
     void pictureFileFromAnotherProgram() {
         const QString path = desktop.tmp.filePath(QStringLiteral("夕焼け.png"));
-        QImage picture(12, 8, QImage::Format_ARGB32);
-        picture.fill(0xffc04020);
-        QVERIFY(picture.save(path));
+        QVERIFY(render::Solid(12, 8, 0xffc04020).save(path));
 
         QProcess list;
         const auto topRow = StartList(list, QStringLiteral("A"), 0);
