@@ -22,39 +22,53 @@ QClipboard& Clipboard() {
 } // namespace
 
 void CMainFrame::AddDocumentCommands() {
-    commands.Add(ID_FILE_SAVE, [this] { doc.Save(); });
-    commands.Add(ID_FILE_SAVE_AS, [this] { doc.SaveAs(); });
+    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
+    commands.SetDocumentBusy([this] { return doc.InteractionOpen(); });
+    // Saving while a drag holds the state would save a state still changing.
+    commands.Add(
+        ID_FILE_SAVE, [this] { doc.Save(); }, {}, changes);
+    commands.Add(
+        ID_FILE_SAVE_AS, [this] { doc.SaveAs(); }, {}, changes);
     commands.Add(
         ID_EDIT_UNDO, [this] { doc.Undo(); },
         [this] {
             return CommandState{doc.undo && doc.undo->CanUndo(), false};
-        });
+        },
+        changes);
     commands.Add(
         ID_EDIT_REDO, [this] { doc.Redo(); },
         [this] {
             return CommandState{doc.undo && doc.undo->CanRedo(), false};
-        });
+        },
+        changes);
 
-    commands.Add(ID_ADD_IMAGE_FILE, [this] {
-        if (const std::optional<QString> path = doc.Prompt().AskOpenFileName(ImageFileFilter()))
-            AddImageFile(doc, nullptr, *path);
-    });
-    commands.Add(ID_ADD_RECT_FILL, [this] { AddFillLayer(doc, nullptr, false); });
-    commands.Add(ID_ADD_ELLIPSE_FILL, [this] { AddFillLayer(doc, nullptr, true); });
+    commands.Add(
+        ID_ADD_IMAGE_FILE,
+        [this] {
+            if (const std::optional<QString> path = doc.Prompt().AskOpenFileName(ImageFileFilter()))
+                AddImageFile(doc, nullptr, *path);
+        },
+        {}, changes);
+    commands.Add(
+        ID_ADD_RECT_FILL, [this] { AddFillLayer(doc, nullptr, false); }, {}, changes);
+    commands.Add(
+        ID_ADD_ELLIPSE_FILL, [this] { AddFillLayer(doc, nullptr, true); }, {}, changes);
     const auto whenReorderable = [this] { return CommandState{CanReorder(doc), false}; };
     commands.Add(
-        ID_EDIT_CLEAR, [this] { DeleteSelected(doc, nullptr); }, whenReorderable);
+        ID_EDIT_CLEAR, [this] { DeleteSelected(doc, nullptr); }, whenReorderable, changes);
     commands.Add(
-        ID_BRING_TO_FRONT, [this] { BringToFront(doc, nullptr); }, whenReorderable);
+        ID_BRING_TO_FRONT, [this] { BringToFront(doc, nullptr); }, whenReorderable, changes);
     commands.Add(
-        ID_SEND_TO_BACK, [this] { SendToBack(doc, nullptr); }, whenReorderable);
-    commands.Add(ID_EDIT_SELECT_ALL, [this] { SelectAll(doc, nullptr); });
+        ID_SEND_TO_BACK, [this] { SendToBack(doc, nullptr); }, whenReorderable, changes);
+    commands.Add(
+        ID_EDIT_SELECT_ALL, [this] { SelectAll(doc, nullptr); }, {}, changes);
     AddClipboardCommands();
     commands.Add(
         ID_PIVOT, [this] { TogglePivot(doc, nullptr); },
         [this] {
             return CommandState{true, IsPivotMode(doc)};
-        });
+        },
+        changes);
 }
 
 void CMainFrame::AddClipboardCommands() {
@@ -64,6 +78,7 @@ void CMainFrame::AddClipboardCommands() {
     connect(&Clipboard(), &QClipboard::dataChanged, this,
             [this] { canPaste = CanPaste(Clipboard().mimeData()); });
 
+    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
     commands.Add(
         ID_EDIT_COPY, [this] { CopyLayers(doc, Clipboard()); },
         [this] {
@@ -73,13 +88,15 @@ void CMainFrame::AddClipboardCommands() {
         ID_EDIT_CUT, [this] { CutLayers(doc, nullptr, Clipboard()); },
         [this] {
             return CommandState{CanReorder(doc), false};
-        });
+        },
+        changes);
     commands.Add(ID_COPY_COMPOSITE, [this] { CopyComposite(doc, Clipboard()); });
     commands.Add(
         ID_EDIT_PASTE, [this] { PasteFromClipboard(); },
         [this] {
             return CommandState{canPaste, false};
-        });
+        },
+        changes);
 }
 
 void CMainFrame::PasteFromClipboard() {

@@ -143,16 +143,21 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
 }
 
 void COvrelaApp::AddAppCommands() {
-    commands.Add(ID_FILE_NEW, [this] { OnFileNew(); });
-    commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
+    commands.Add(
+        ID_FILE_NEW, [this] { OnFileNew(); }, {}, changes);
+    commands.Add(
+        ID_FILE_OPEN, [this] { OnFileOpen(); }, {}, changes);
     for (int i = 0; i < recentFileCount; ++i) {
         commands.Add(
             ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecent(i); },
             [this, i] {
                 return CommandState{i < recentFiles.Paths().size(), false};
-            });
+            },
+            changes);
     }
-    commands.Add(ID_APP_EXIT, [this] { frame->close(); });
+    commands.Add(
+        ID_APP_EXIT, [this] { frame->close(); }, {}, changes);
     commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.Add(ID_HELP_HOMEPAGE, [this] { OnHomePage(); });
     commands.Add(ID_TOOLS_SETTINGS, [this] { OnSettings(); });

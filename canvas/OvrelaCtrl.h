@@ -112,6 +112,11 @@ private:
     // What a left-button drag remembers from its press to its release.
     struct DragState {
         bool buttonDown = false;
+        // The document knows of the drag from press to release, and the drag
+        // knows the state it works on.
+        bool gestureOpen = false;
+        LayerListPtr pressState;
+        LayerListPtr editState;
         QPoint pressPoint;
         QPoint pressDoc;
         CHitRecord pressHit;
@@ -165,6 +170,9 @@ private:
 
     // Mouse editing (OvrelaCtrl_Mouse.cpp).
     LayerListPtr BeginDragEdit(int liveEdit);
+    bool DragStateIsCurrent() const;
+    void AbandonDrag();
+    void EndGesture();
     void Press(QPoint at, int flags);
     void PressOnHandle(CKLayerList& list);
     void Drag(QPoint at, int flags);
@@ -172,6 +180,14 @@ private:
     void DragPivot(QPoint docPoint);
     void MoveLayers(QPoint docPoint, int flags);
     void BeginMove();
+    // The movement of a handle since the press and the pointer now, both in
+    // the layer's own axes.
+    struct HandleMotion {
+        QPoint movement;
+        QPoint current;
+    };
+    HandleMotion MotionOnHandle(const CKLayer& layer, QPoint docPoint) const;
+    bool ResizeChangesLayer(const CKLayer& layer, const HandleMotion& motion) const;
     void ResizeLayer(QPoint docPoint);
     void ResizeCanvas(CKLayerList& list, QPoint movement);
     bool ResizeImageLayer(CKLayerI& layer, QPoint movement, QPoint current);

@@ -63,12 +63,14 @@ void COvrelaCtrl::RightRelease(QPoint at) {
 }
 
 CommandState COvrelaCtrl::MenuCommandState(int command) const {
+    const COvrelaDoc* doc = Document();
+    const bool idle = doc && !doc->InteractionOpen();
     switch (command) {
     case ID_SET_PIVOT_HERE:
-        return {};
+        return {idle, false};
     case ID_RELEASE_PIVOT: {
         const LayerListPtr list = CurrentList();
-        return {list && list->pivotMode, false};
+        return {idle && list && list->pivotMode, false};
     }
     case ID_EDIT_PASTE_HERE:
         command = ID_EDIT_PASTE;

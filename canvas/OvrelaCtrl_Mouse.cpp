@@ -66,7 +66,33 @@ void COvrelaCtrl::ResyncMouseMove(int flags) {
 
 LayerListPtr COvrelaCtrl::BeginDragEdit(int liveEdit) {
     drag.editBegun = true;
-    return Document()->BeginEdit(&view, liveEdit);
+    drag.editState = Document()->BeginEdit(&view, liveEdit);
+    return drag.editState;
+}
+
+// The drag works on the state it pressed on, or on the state its edit pushed.
+// Commands wait while it lasts, so anything else is a state it knows nothing
+// of: the drag then ends without touching it.
+bool COvrelaCtrl::DragStateIsCurrent() const {
+    const LayerListPtr current = CurrentList();
+    return current && current == (drag.editBegun ? drag.editState : drag.pressState);
+}
+
+void COvrelaCtrl::AbandonDrag() {
+    COvrelaDoc* doc = Document();
+    if (doc && drag.editBegun && doc->editOpen)
+        doc->EndEdit(&view, HINT_ALL);
+    EndGesture();
+    RefreshLayout();
+}
+
+void COvrelaCtrl::EndGesture() {
+    drag.buttonDown = false;
+    drag.pressState.reset();
+    drag.editState.reset();
+    if (COvrelaDoc* doc = Document(); doc && drag.gestureOpen)
+        doc->CloseGesture();
+    drag.gestureOpen = false;
 }
 
 void COvrelaCtrl::ChangeSelection(const std::function<void(CKLayerList&)>& change) {
@@ -95,6 +121,9 @@ void COvrelaCtrl::Press(QPoint at, int flags) {
     drag = DragState{};
     const CHitResult result = HitTest(at, true);
     drag.buttonDown = true;
+    drag.pressState = list;
+    drag.gestureOpen = true;
+    Document()->OpenGesture();
     drag.pressPoint = at;
     drag.pressFlags = flags;
     drag.pressHit = result.hit;
@@ -168,9 +197,8 @@ void COvrelaCtrl::PressOnHandle(CKLayerList& list) {
 }
 
 void COvrelaCtrl::Drag(QPoint at, int flags) {
-    const LayerListPtr list = CurrentList();
-    if (!list)
-        return;
+    if (!DragStateIsCurrent())
+        return AbandonDrag();
     const QPoint docPoint = geometry.DocPointAt(at);
     ReportPointer(docPoint);
     const QPoint moved = at - drag.pressPoint;
@@ -205,12 +233,15 @@ void COvrelaCtrl::Drag(QPoint at, int flags) {
 }
 
 void COvrelaCtrl::DragPivot(QPoint docPoint) {
+    const int code = drag.pressHit.code;
+    const CKLayerList& shown = *CurrentList();
+    const float x = code == CodePivotHorizontal ? shown.pivotX : float(docPoint.x());
+    const float y = code == CodePivotVertical ? shown.pivotY : float(docPoint.y());
+    if (!drag.editBegun && shown.pivotPlaced && x == shown.pivotX && y == shown.pivotY)
+        return; // the pivot has not moved yet
     if (!drag.editBegun)
         BeginDragEdit(0);
     CKLayerList& list = *CurrentList();
-    const int code = drag.pressHit.code;
-    const float x = code == CodePivotHorizontal ? list.pivotX : float(docPoint.x());
-    const float y = code == CodePivotVertical ? list.pivotY : float(docPoint.y());
     list.SetPivotPoint({x, y});
     RefreshModified();
     RepaintNow();
@@ -242,6 +273,10 @@ void COvrelaCtrl::BeginMove() {
 }
 
 void COvrelaCtrl::MoveLayers(QPoint docPoint, int flags) {
+    // Enlarged, the pointer moves several screen pixels before the layers move
+    // a canvas pixel; until then nothing has changed.
+    if (!drag.editBegun && docPoint == drag.lastDoc)
+        return SetCursorIndex(CursorMove);
     if (!drag.editBegun)
         BeginMove();
     CKLayerList& list = *CurrentList();
@@ -268,9 +303,35 @@ void COvrelaCtrl::MoveLayers(QPoint docPoint, int flags) {
     SetCursorIndex(CursorMove);
 }
 
+COvrelaCtrl::HandleMotion COvrelaCtrl::MotionOnHandle(const CKLayer& layer, QPoint docPoint) const {
+    const auto* image = dynamic_cast<const CKLayerI*>(&layer);
+    if (!image || image->rotation == 0)
+        return {docPoint - drag.pressDoc, docPoint};
+    // The handles act along the layer's own axes.
+    const float back = -DegreesFromHundredths(image->rotation);
+    const QPoint current = Rounded(RotatePoint(drag.dragStartCentre, ToPointF(docPoint), back));
+    return {current - Rounded(RotatePoint(drag.dragStartCentre, ToPointF(drag.pressDoc), back)),
+            current};
+}
+
+bool COvrelaCtrl::ResizeChangesLayer(const CKLayer& layer, const HandleMotion& motion) const {
+    if (motion.movement == QPoint())
+        return false;
+    const int code = drag.pressHit.code;
+    const auto* image = dynamic_cast<const CKLayerI*>(&layer);
+    if (drag.pressHit.index == 0 || !image)
+        return ResizeBox(drag.startEdges, code, motion.movement) != drag.startEdges;
+    const CImageResizeResult r = ::ResizeImage(drag.image, code, motion.movement, motion.current);
+    return r.edges != drag.startEdges || (r.setsScaleX && r.scaleX != image->scaleX) ||
+           (r.setsScaleY && r.scaleY != image->scaleY);
+}
+
 void COvrelaCtrl::ResizeLayer(QPoint docPoint) {
     const int index = drag.pressHit.index;
     if (!drag.editBegun) {
+        const CKLayer& pressed = *CurrentList()->layers[index];
+        if (!ResizeChangesLayer(pressed, MotionOnHandle(pressed, docPoint)))
+            return;
         const LayerListPtr state = BeginDragEdit(1);
         if (index == 0) {
             CKLayerC& canvas = *state->Canvas();
@@ -284,24 +345,17 @@ void COvrelaCtrl::ResizeLayer(QPoint docPoint) {
     }
     CKLayerList& list = *CurrentList();
     CKLayer& layer = *list.layers[index];
-    QPoint movement = docPoint - drag.pressDoc;
-    QPoint current = docPoint;
+    const HandleMotion motion = MotionOnHandle(layer, docPoint);
     auto* image = dynamic_cast<CKLayerI*>(&layer);
-    if (image && image->rotation != 0) {
-        // The handles act along the layer's own axes.
+    if (image && image->rotation != 0)
         image->positionUndetermined = true;
-        const float back = -DegreesFromHundredths(image->rotation);
-        current = Rounded(RotatePoint(drag.dragStartCentre, ToPointF(docPoint), back));
-        movement =
-            current - Rounded(RotatePoint(drag.dragStartCentre, ToPointF(drag.pressDoc), back));
-    }
     bool renderAgain = true;
     if (index == 0) {
-        ResizeCanvas(list, movement);
+        ResizeCanvas(list, motion.movement);
     } else if (image) {
-        renderAgain = ResizeImageLayer(*image, movement, current);
+        renderAgain = ResizeImageLayer(*image, motion.movement, motion.current);
     } else {
-        const QRect box = ResizeBox(drag.startEdges, drag.pressHit.code, movement).Rect();
+        const QRect box = ResizeBox(drag.startEdges, drag.pressHit.code, motion.movement).Rect();
         layer.x = box.x();
         layer.y = box.y();
         layer.width = box.width();
@@ -352,6 +406,8 @@ bool COvrelaCtrl::ResizeImageLayer(CKLayerI& layer, QPoint movement, QPoint curr
 void COvrelaCtrl::Release(int flags) {
     if (!drag.buttonDown)
         return;
+    if (!DragStateIsCurrent())
+        return AbandonDrag();
     COvrelaDoc* doc = Document();
     const CHitRecord& hit = drag.pressHit;
     switch (hit.kind) {
@@ -391,7 +447,7 @@ void COvrelaCtrl::Release(int flags) {
     }
     if (drag.rubberBand)
         SelectInBand(flags);
-    drag.buttonDown = false;
+    EndGesture();
 }
 
 void COvrelaCtrl::ReleaseHandle() {
@@ -419,6 +475,7 @@ void COvrelaCtrl::ReleaseHandle() {
         list.AnchorAfterResize(*image);
         image->positionUndetermined = false;
     }
+    // The extent is that of the finished layer from here on.
     drag.buttonDown = false;
     Document()->EndEdit(&view, hint);
     RefreshLayout();

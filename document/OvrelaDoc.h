@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,20 +19,18 @@ class CDocView;
 class CDocViewLink;
 class CUserPrompt;
 
-// The one open project: the undo buffer whose current snapshot is the project,
-// the cache manager holding its pictures, and the effect cache. Every change
-// goes through the edit protocol (DoEdit, or BeginEdit ... EndEdit), which
-// pushes a snapshot, changes it and tells the views.
-// What a drag over the program carries, as its entry classified it, and
-// whether the drop that ended it read the program's own internal layers.
+// What a drag over the program carries, as its entry classified it.
 struct CDropState {
     enum Kind { None = 0, Layers = 1, Pictures = 2, Project = 3 };
     int kind = None;
     QString projectPath;
     bool rightButtonDrag = false;
-    bool droppedOnSelf = false;
 };
 
+// The one open project: the undo buffer whose current snapshot is the project,
+// the cache manager holding its pictures, and the effect cache. Every change
+// goes through the edit protocol (DoEdit, or BeginEdit ... EndEdit), which
+// pushes a snapshot, changes it and tells the views.
 class COvrelaDoc {
 public:
     COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes);
@@ -84,6 +83,14 @@ public:
     // The modified flag follows the history again, for an edit still open.
     void RefreshModified();
 
+    // A pointer gesture (a drag on the canvas, a drag out of the layer list)
+    // holds on to the current state and the indices of its layers from press
+    // to release. While it or a continuous edit is open, commands that change
+    // the document or move through its history are refused.
+    void OpenGesture() { ++gestures; }
+    void CloseGesture() { gestures = std::max(gestures - 1, 0); }
+    bool InteractionOpen() const { return editOpen || gestures > 0; }
+
     CUserPrompt& Prompt() { return prompt; }
 
     std::shared_ptr<CCacheMan> cacheMan;
@@ -117,6 +124,7 @@ private:
     QString title;
     QString pathName;
     bool modified = false;
+    int gestures = 0;
 };
 
 // Attaches a view to a document for exactly the link's lifetime. A view holds

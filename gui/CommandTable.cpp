@@ -1,14 +1,18 @@
 #include "gui/CommandTable.h"
 
-void CCommandTable::Add(int command, Handler handler, UpdateRule rule) {
-    entries[command] = Entry{std::move(handler), std::move(rule)};
+void CCommandTable::Add(int command, Handler handler, UpdateRule rule, CommandEffect effect) {
+    entries[command] = Entry{std::move(handler), std::move(rule), effect};
 }
 
 CommandState CCommandTable::State(int command) const {
     const auto found = entries.find(command);
     if (found == entries.end())
         return {false, false};
-    return found->second.rule ? found->second.rule() : CommandState{};
+    const Entry& entry = found->second;
+    CommandState state = entry.rule ? entry.rule() : CommandState{};
+    if (entry.effect == CommandEffect::ChangesDocument && documentBusy && documentBusy())
+        state.enabled = false;
+    return state;
 }
 
 bool CCommandTable::Run(int command) const {

@@ -9,6 +9,11 @@ struct CommandState {
     bool checked = false;
 };
 
+// What a command does to the document: commands that change it or move
+// through its history wait while a drag or another continuous edit holds on
+// to its current state.
+enum class CommandEffect { ReadsOnly, ChangesDocument };
+
 // Who answers each command: a handler and the rule that says whether it is
 // enabled. Menus, the toolbar, context menus and shortcuts all run commands
 // through this table, so one rule governs every way of reaching a command.
@@ -19,8 +24,13 @@ public:
 
     // Without a rule the command is always enabled. A later entry for the same
     // command replaces the earlier one.
-    void Add(int command, Handler handler, UpdateRule rule = {});
+    void Add(int command, Handler handler, UpdateRule rule = {},
+             CommandEffect effect = CommandEffect::ReadsOnly);
     bool Has(int command) const { return entries.count(command) != 0; }
+
+    // While this says the document is busy, every command that changes it is
+    // disabled.
+    void SetDocumentBusy(std::function<bool()> busy) { documentBusy = std::move(busy); }
 
     // A command nobody answers is disabled.
     CommandState State(int command) const;
@@ -32,6 +42,8 @@ private:
     struct Entry {
         Handler handler;
         UpdateRule rule;
+        CommandEffect effect = CommandEffect::ReadsOnly;
     };
     std::map<int, Entry> entries;
+    std::function<bool()> documentBusy;
 };

@@ -85,6 +85,44 @@ private Q_SLOTS:
         QCOMPARE(kit.doc.IsModified(), true);
     }
 
+    // Enlarged, the pointer moves a few screen pixels before anything moves a
+    // whole canvas pixel: such a drag changes nothing, so it is no undo step
+    // and leaves a saved document unmodified. One canvas pixel more is a step.
+    void aDragThatMovesNothingIsNoStep_data() {
+        QTest::addColumn<QString>("grab");
+        QTest::addColumn<int>("pixels"); // screen pixels at 300 %
+        QTest::addColumn<bool>("changed");
+        for (const char* grab : {"body", "handle", "pivot"}) {
+            QTest::addRow("%s, two pixels", grab) << QString::fromLatin1(grab) << 2 << false;
+            QTest::addRow("%s, three pixels", grab) << QString::fromLatin1(grab) << 3 << true;
+        }
+    }
+    void aDragThatMovesNothingIsNoStep() {
+        QFETCH(QString, grab);
+        QFETCH(int, pixels);
+        QFETCH(bool, changed);
+        CanvasKit kit;
+        kit.AddFill({20, 20, 50, 50});
+        kit.Select({1});
+        if (grab == u"pivot")
+            PlacePivot(kit, {40, 40});
+        kit.Ctrl().ZoomAt(5, QPoint(0, 0));
+        QCOMPARE(kit.Ctrl().Geometry().Factor(), 3.0f);
+        kit.doc.undo->MarkSaved();
+        kit.doc.RefreshModified();
+        const int steps = kit.Steps();
+        const QPoint from = grab == u"body"     ? kit.At(30, 30)
+                            : grab == u"handle" ? kit.At(69, 30)
+                                                : kit.At(40, 30); // the pivot's vertical line
+        kit.Drag(from, from + QPoint(pixels, 0));
+        QCOMPARE(kit.Steps(), steps + (changed ? 1 : 0));
+        QCOMPARE(kit.doc.IsModified(), changed);
+        const QRect moved = RectOf(*kit.Layer(1));
+        QCOMPARE(moved != QRect(20, 20, 50, 50), changed && grab != u"pivot");
+        if (grab == u"pivot")
+            QCOMPARE(kit.List()->pivotX != 40, changed);
+    }
+
     void moveIsOneUndoStep() {
         CanvasKit kit;
         kit.AddFill({20, 20, 50, 50});

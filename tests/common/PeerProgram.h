@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 namespace fixtures {
 
@@ -34,6 +37,25 @@ inline void PrintLine(const QString& line) {
 inline int RunUntilInputCloses(QCoreApplication& app) {
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+// The same, answering every line the test writes to the standard input.
+inline int RunAnsweringInput(QCoreApplication& app,
+                             const std::function<void(const QString& line)>& answer) {
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t got = ::read(0, buffer, sizeof buffer);
+        if (got <= 0)
+            return QCoreApplication::quit();
+        pending.append(buffer, got);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            answer(QString::fromUtf8(pending.left(end)).trimmed());
+            pending.remove(0, end + 1);
+        }
+    });
     return app.exec();
 }
 

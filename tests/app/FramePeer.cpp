@@ -1,0 +1,118 @@
+// The main window on a virtual X display, for the tests of keys pressed while
+// the mouse drags on the canvas:
+//   frame_peer   shows the main window at the screen's origin on a project of
+//                two rectangles A (20, 20, 100, 80) and B (160, 20, 100, 80),
+//                B selected; prints "changed STATE" whenever the document
+//                changes, "now STATE" for every input line "state", and once
+//                shown "ready WINDOW HX HY MX MY": the window's id, and the
+//                screen points of B's right-edge handle and of B's middle.
+//   STATE:       "A X Y W H,B X Y W H @CURRENT/COUNT" (the undo history)
+// It runs until its standard input closes.
+
+#include "app/FramePanes.h"
+#include "app/MainFrame.h"
+#include "app/RecentFiles.h"
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaView.h"
+#include "common/PeerProgram.h"
+#include "document/OvrelaDoc.h"
+#include "exchange/LayerCommands.h"
+#include "gui/AppSettings.h"
+#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
+#include "gui/SettingsStore.h"
+#include "imaging/CacheMan.h"
+#include "model/KLayerF.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using namespace fixtures;
+
+QString State(const COvrelaDoc& doc) {
+    QStringList layers;
+    for (const LayerPtr& layer : doc.Current()->layers) {
+        if (layer->GetType() != LayerTypeCanvas)
+            layers << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(layer->GetDisplayName())
+                          .arg(layer->x)
+                          .arg(layer->y)
+                          .arg(layer->width)
+                          .arg(layer->height);
+    }
+    return layers.join(u',') +
+           QStringLiteral(" @%1/%2").arg(doc.undo->currentIndex).arg(doc.undo->states.size());
+}
+
+class StatePrinter : public CDocView {
+public:
+    explicit StatePrinter(COvrelaDoc& doc) : doc(doc), link(doc, *this) {}
+    void OnUpdate(CDocView*, int) override { PrintLine(QStringLiteral("changed ") + State(doc)); }
+    void OnAppMessage(AppMessage) override {}
+
+private:
+    COvrelaDoc& doc;
+    CDocViewLink link;
+};
+
+void AddRectangle(COvrelaDoc& doc, const QString& name, int x) {
+    AddFillLayer(doc, nullptr, false);
+    auto& fill = static_cast<CKLayerF&>(*doc.Current()->layers.back());
+    fill.name = name;
+    fill.x = x;
+    fill.y = 20;
+    fill.width = 100;
+    fill.height = 80;
+}
+
+QPoint OnScreen(const COvrelaCtrl& canvas, KPointF docPoint) {
+    const KPointF client = canvas.DocToClient(docPoint);
+    return canvas.viewport()->mapToGlobal(
+        QPoint(int(std::lround(client.x)), int(std::lround(client.y))));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    CSettingsStore store(home.filePath(QStringLiteral("settings.ini")));
+    CAppSettings settings(store);
+    settings.Load();
+    CRecentFiles recent(store, recentFileCount);
+    QuietPrompt prompt;
+    COvrelaDoc doc(prompt, CCacheMan::BudgetFromMegabytes(64));
+    CCommandTable commands;
+    CMainFrame frame(doc, settings, commands, recent);
+    const CMainFrame::Panes panes = CreateFramePanes(frame, doc, settings);
+    frame.SetPanes(panes);
+    doc.OnNewDocument();
+    AddRectangle(doc, QStringLiteral("A"), 20);
+    AddRectangle(doc, QStringLiteral("B"), 160);
+    StatePrinter printer(doc);
+
+    frame.setGeometry(0, 0, 1000, 700);
+    frame.show();
+    doc.InitialUpdateAllViews();
+    const COvrelaCtrl& canvas = *static_cast<COvrelaView*>(panes.view)->Ctrl();
+    QTimer::singleShot(500, &frame, [&] {
+        // The handle is grabbed on the right edge's last pixel column.
+        const QPoint handle = OnScreen(canvas, {259, 60});
+        const QPoint middle = OnScreen(canvas, {210, 60});
+        PrintLine(QStringLiteral("ready %1 %2 %3 %4 %5")
+                      .arg(frame.winId())
+                      .arg(handle.x())
+                      .arg(handle.y())
+                      .arg(middle.x())
+                      .arg(middle.y()));
+    });
+    return RunAnsweringInput(app, [&](const QString& line) {
+        if (line == u"state")
+            PrintLine(QStringLiteral("now ") + State(doc));
+    });
+}
