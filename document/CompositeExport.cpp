@@ -110,7 +110,7 @@ BitmapPtr RenderToSave(COvrelaDoc& doc, bool& hasTransparency) {
     const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
     doc.Prompt().EndWait();
     if (!composite)
-        Tell(doc.Prompt(), QStringLiteral("保存用の画像を作成できません。"));
+        Tell(doc.Prompt(), cannotCreatePictureText);
     return composite;
 }
 

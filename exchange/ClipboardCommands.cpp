@@ -1,10 +1,14 @@
 #include "exchange/ClipboardCommands.h"
 
+#include "document/CompositeExport.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/LayerCommands.h"
 #include "exchange/LayerMimeData.h"
+#include "model/UserPrompt.h"
 
 #include <QClipboard>
+
+#include <memory>
 
 bool CanCopyLayers(const COvrelaDoc& doc) {
     const LayerListPtr list = doc.Current();
@@ -26,11 +30,17 @@ bool CutLayers(COvrelaDoc& doc, CDocView* sender, QClipboard& clipboard) {
     return true;
 }
 
-void CopyComposite(COvrelaDoc& doc, QClipboard& clipboard) {
+bool CopyComposite(COvrelaDoc& doc, QClipboard& clipboard) {
     const LayerListPtr all = doc.Current()->Clone();
     for (int i = 0; i < all->Count(); ++i)
         all->selection.push_back(uint32_t(i));
-    clipboard.setMimeData(new CLayerMimeData(doc.cacheMan, all, CLayerMimeData::PicturesOnly));
+    auto data = std::make_unique<CLayerMimeData>(doc.cacheMan, all, CLayerMimeData::PicturesOnly);
+    if (!data->OffersPictures()) {
+        doc.Prompt().ShowMessage(cannotCreatePictureText, CUserPrompt::Ok, CUserPrompt::NoIcon);
+        return false;
+    }
+    clipboard.setMimeData(data.release());
+    return true;
 }
 
 void RenderClipboardAtExit(QClipboard& clipboard) {

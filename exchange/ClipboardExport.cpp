@@ -2,19 +2,30 @@
 
 #include "exchange/ExportFolder.h"
 #include "imaging/FastPng.h"
+#include "imaging/MemoryCeiling.h"
 #include "imaging/PathNames.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerList.h"
 #include "render/Compositor.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
+QRect CopiedAreaOf(CKLayerList& list) {
+    return GetRenderBounds(list);
+}
+
+bool CopiedAreaFits(CKLayerList& list) {
+    return FitsPixelMemory(CopiedAreaOf(list).size());
+}
+
 QImage RenderCopiedArea(const std::shared_ptr<CKLayerList>& list,
                         const std::shared_ptr<CCacheMan>& cacheMan) {
-    const QRect area = GetRenderBounds(*list);
-    if (area.isEmpty())
+    const QRect area = CopiedAreaOf(*list);
+    if (area.isEmpty() || !FitsPixelMemory(area.size()))
         return {};
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -26,15 +37,21 @@ QImage RenderCopiedArea(const std::shared_ptr<CKLayerList>& list,
     return image;
 }
 
-std::optional<QString> WriteExportFile(const QImage& area) {
+QByteArray EncodeAreaPng(const QImage& area) {
+    if (area.isNull())
+        return {};
+    // The writer takes straight alpha; the copy is converted a band at a time
+    // by Qt only when it is premultiplied.
+    return EncodeFastPng(area.convertToFormat(QImage::Format_ARGB32));
+}
+
+std::optional<QString> WriteExportFile(const QByteArray& png) {
     const std::optional<QString> folder = ExportFolder();
-    if (area.isNull() || !folder || !QDir().mkpath(*folder))
+    if (png.isEmpty() || !folder || !QDir().mkpath(*folder))
         return std::nullopt;
-    const QByteArray png = EncodeFastPng(area.convertToFormat(QImage::Format_ARGB32));
     const QString path = JoinPath(*folder, ExportFileName(QDateTime::currentDateTime()));
     QSaveFile file(path);
-    if (png.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
         return std::nullopt;
     return path;
 }
@@ -49,6 +66,17 @@ QImage OnWhite(const QImage& area) {
     QPainter painter(&bitmap);
     painter.drawImage(0, 0, area);
     return bitmap;
+}
+
+QByteArray EncodeBmp(const QImage& bitmap) {
+    QByteArray bytes;
+    if (bitmap.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(bitmap))
+        bytes.clear();
+    return bytes;
 }
 
 QString ExportFileName(const QDateTime& time) {

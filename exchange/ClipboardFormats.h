@@ -7,6 +7,9 @@
 // that only the same instance may take.
 inline const QString layerClipboardFormat = QStringLiteral("pelmora:ovrela");
 inline const QString internalClipboardFormat = QStringLiteral("pelmora:ovrela_internal");
+// Asked for by an instance that took dragged layers as a move, once it holds
+// them: the source deletes its layers only then.
+inline const QString moveConfirmationFormat = QStringLiteral("pelmora:ovrela_moved");
 
 // Formats other programs offer under names of the Windows clipboard; Qt on
 // Windows hands them over under these MIME names.

@@ -296,8 +296,6 @@ int DropLayers(COvrelaDoc& doc, CDocView* sender, const QMimeData& data, int eff
     bool fromSelf = false;
     std::vector<LayerPtr> layers =
         ReadOwnLayers(data, doc.cacheMan, fromSelf).value_or(std::vector<LayerPtr>{});
-    if (fromSelf)
-        doc.drop.droppedOnSelf = true;
     LayerPtr canvas = TakeCanvas(layers);
     if (fromSelf)
         canvas = nullptr;
@@ -317,10 +315,29 @@ int DropLayers(COvrelaDoc& doc, CDocView* sender, const QMimeData& data, int eff
         layers = Duplicates(layers);
     doc.DoEdit(sender, HINT_ALL,
                [&](CKLayerList& list) { InsertBlock(list, layers, canvas, insertPosition); });
-    return effect == DropMove ? DropMove : DropCopy;
+    if (effect != DropMove)
+        return DropCopy;
+    // The instance the layers came from deletes them once told they are here.
+    if (data.hasFormat(moveConfirmationFormat))
+        data.data(moveConfirmationFormat);
+    return DropMove;
 }
 
 } // namespace
+
+bool DeleteLayersMovedAway(COvrelaDoc& doc, CDocView* sender, const LayerListPtr& state,
+                           const std::vector<uint32_t>& selection) {
+    const bool anyLayer = std::any_of(selection.begin(), selection.end(), [&](uint32_t index) {
+        return index >= 1 && index < uint32_t(state ? state->Count() : 0);
+    });
+    if (!state || doc.Current() != state || !anyLayer)
+        return false;
+    doc.DoEdit(sender, HINT_ALL, [&](CKLayerList& list) {
+        list.selection = selection;
+        list.DeleteSelected();
+    });
+    return true;
+}
 
 int PerformDrop(COvrelaDoc& doc, CDocView* sender, const QMimeData& data, int effect,
                 int moveTarget, int insertPosition, const DropActions& actions) {

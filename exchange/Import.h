@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KLayer.h"
+#include "model/KLayerList.h"
 
 #include <QPoint>
 
@@ -10,7 +11,6 @@
 
 class CCacheMan;
 class CDocView;
-class CKLayerList;
 class COvrelaDoc;
 class QMimeData;
 
@@ -68,6 +68,13 @@ struct DropActions {
     // A dropped project file: ask, then open it.
     std::function<void(const QString&)> openProject;
 };
+
+// Deletes the layers a drag out of the document gave away as a move, once the
+// instance that took them has confirmed it: the layers selected in state when
+// the drag began. Nothing when the document has moved on to another state
+// since, so that no other layers are ever lost; false then.
+bool DeleteLayersMovedAway(COvrelaDoc& doc, CDocView* sender, const LayerListPtr& state,
+                           const std::vector<uint32_t>& selection);
 
 // Performs a drop classified before; moveTarget and insertPosition are layer
 // indices (moveTarget < 0: no move within the document). Returns the effect

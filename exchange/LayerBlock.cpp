@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -60,6 +61,15 @@ void RemovePictureFiles(const std::vector<LayerPtr>& layers) {
     }
 }
 
+// The selected layers front to back, whatever order they were selected in:
+// a reader inserts a block in reverse, which gives back the stacking order.
+std::vector<uint32_t> FrontToBack(const std::vector<uint32_t>& selection) {
+    std::vector<uint32_t> order = selection;
+    std::sort(order.begin(), order.end(), std::greater<>());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    return order;
+}
+
 } // namespace
 
 QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
@@ -72,8 +82,9 @@ QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
         if (internal)
             WriteIdentity(ar, list.cacheMan.get());
         const QPoint origin = BlockOrigin(list);
-        ar.WriteI32(int32_t(list.selection.size()));
-        for (uint32_t index : list.selection) {
+        const std::vector<uint32_t> order = FrontToBack(list.selection);
+        ar.WriteI32(int32_t(order.size()));
+        for (uint32_t index : order) {
             const LayerPtr& layer = list.layers.at(index);
             LayerPtr placed = layer->Clone();
             if (placed->GetType() != LayerTypeCanvas) {

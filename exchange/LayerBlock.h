@@ -10,7 +10,7 @@
 class CKLayerList;
 
 // The clipboard and drag form of a set of layers: the selected layers of a
-// list, in selection order, as the records of the project file, placed so that
+// list, front to back, as the records of the project file, placed so that
 // the block's top-left corner is (0, 0). A self-contained block embeds every
 // picture and can be read by any instance; an internal block names the files
 // of the writer's store and carries that store's identity, so that only the

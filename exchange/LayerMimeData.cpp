@@ -3,7 +3,6 @@
 #include "exchange/ClipboardExport.h"
 #include "exchange/ClipboardFormats.h"
 #include "exchange/LayerBlock.h"
-#include "imaging/FastPng.h"
 #include "model/KLayerList.h"
 
 #include <QImage>
@@ -13,6 +12,7 @@ namespace {
 
 const QString uriListFormat = QStringLiteral("text/uri-list");
 const QString pngFormat = QStringLiteral("image/png");
+const QString bmpFormat = QStringLiteral("image/bmp");
 const QString qtImageFormat = QStringLiteral("application/x-qt-image");
 
 } // namespace
@@ -22,14 +22,18 @@ CLayerMimeData::CLayerMimeData(std::shared_ptr<CCacheMan> cacheMan,
     : cacheMan(std::move(cacheMan)), snapshot(std::move(snapshot)), contents(contents) {
     if (contents != PicturesOnly)
         setData(internalClipboardFormat, WriteLayerBlock(*this->snapshot, true));
+    picturesOffered = contents != LayersOnly && CopiedAreaFits(*this->snapshot);
 }
 
 QStringList CLayerMimeData::formats() const {
     QStringList offered;
     if (contents != PicturesOnly)
         offered << internalClipboardFormat << layerClipboardFormat;
-    if (contents != LayersOnly)
-        offered << uriListFormat << pngFormat << qtImageFormat;
+    if (contents == LayersOnly)
+        offered << moveConfirmationFormat;
+    // PNG keeps the transparency; the bitmap formats show it white.
+    if (picturesOffered)
+        offered << uriListFormat << pngFormat << bmpFormat << qtImageFormat;
     return offered;
 }
 
@@ -42,6 +46,8 @@ QVariant CLayerMimeData::retrieveData(const QString& mimeType, QMetaType type) c
         return {};
     if (mimeType == layerClipboardFormat)
         return SelfContainedBlock();
+    if (mimeType == moveConfirmationFormat)
+        return ConfirmMove();
     if (mimeType == uriListFormat) {
         const QList<QUrl>& urls = FileList();
         if (type.id() == QMetaType::QByteArray) {
@@ -59,7 +65,17 @@ QVariant CLayerMimeData::retrieveData(const QString& mimeType, QMetaType type) c
         return Bitmap().isNull() ? QVariant() : QVariant(Bitmap());
     if (mimeType == pngFormat)
         return PngBytes();
+    if (mimeType == bmpFormat)
+        return BmpBytes();
     return QMimeData::retrieveData(mimeType, type);
+}
+
+QByteArray CLayerMimeData::ConfirmMove() const {
+    if (!moveConfirmed && onTakenAsMove) {
+        moveConfirmed = true;
+        onTakenAsMove();
+    }
+    return QByteArrayLiteral("1");
 }
 
 const QByteArray& CLayerMimeData::SelfContainedBlock() const {
@@ -70,7 +86,7 @@ const QByteArray& CLayerMimeData::SelfContainedBlock() const {
 
 const QList<QUrl>& CLayerMimeData::FileList() const {
     if (!fileList) {
-        const std::optional<QString> path = WriteExportFile(CopiedArea());
+        const std::optional<QString> path = WriteExportFile(PngBytes());
         fileList = path ? QList<QUrl>{QUrl::fromLocalFile(*path)} : QList<QUrl>{};
     }
     return *fileList;
@@ -78,13 +94,13 @@ const QList<QUrl>& CLayerMimeData::FileList() const {
 
 const QImage& CLayerMimeData::CopiedArea() const {
     if (!area)
-        area = RenderCopiedArea(snapshot, cacheMan);
+        area = picturesOffered ? RenderCopiedArea(snapshot, cacheMan) : QImage();
     return *area;
 }
 
 const QByteArray& CLayerMimeData::PngBytes() const {
     if (!png)
-        png = Bitmap().isNull() ? QByteArray() : EncodeFastPng(Bitmap());
+        png = EncodeAreaPng(CopiedArea());
     return *png;
 }
 
@@ -94,14 +110,24 @@ const QImage& CLayerMimeData::Bitmap() const {
     return *bitmap;
 }
 
+const QByteArray& CLayerMimeData::BmpBytes() const {
+    if (!bmp)
+        bmp = EncodeBmp(Bitmap());
+    return *bmp;
+}
+
 QMimeData* CLayerMimeData::RenderAll() const {
     auto* all = new QMimeData;
     if (contents != PicturesOnly)
         all->setData(layerClipboardFormat, SelfContainedBlock());
-    if (contents == LayersOnly)
+    if (!picturesOffered)
         return all;
     if (!FileList().isEmpty())
         all->setUrls(FileList());
+    if (!PngBytes().isEmpty())
+        all->setData(pngFormat, PngBytes());
+    if (!BmpBytes().isEmpty())
+        all->setData(bmpFormat, BmpBytes());
     if (!Bitmap().isNull())
         all->setImageData(Bitmap());
     return all;

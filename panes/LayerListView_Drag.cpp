@@ -12,6 +12,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QPainter>
+#include <QPointer>
 
 void CLayerListView::startDrag(Qt::DropActions /*supportedActions*/) {
     DragSelectedLayers();
@@ -24,14 +25,26 @@ void CLayerListView::DragSelectedLayers() {
     draggedSincePress = true;
     // Qt deletes the drag once the system is done with it.
     auto* drag = new QDrag(this);
-    drag->setMimeData(new CLayerMimeData(doc.cacheMan, list->Clone(), CLayerMimeData::LayersOnly));
+    auto* data = new CLayerMimeData(doc.cacheMan, list->Clone(), CLayerMimeData::LayersOnly);
+    // A move within this document is made by the drop itself. Another instance
+    // confirms a move once it holds the layers, which may be long after the
+    // drag loop has ended (it may still ask the user); only then do they go.
+    data->onTakenAsMove = [this, pane = QPointer<CLayerListView>(this), state = list,
+                           selection = list->selection] {
+        QMetaObject::invokeMethod(
+            this,
+            [pane, state, selection] {
+                if (pane)
+                    DeleteLayersMovedAway(pane->doc, nullptr, state, selection);
+            },
+            Qt::QueuedConnection);
+    };
+    drag->setMimeData(data);
     const CKLayer& front = *list->layers.at(list->selection.front());
     drag->setPixmap(LayerIcon(IconKindOf(front)).pixmap(iconSize(), devicePixelRatioF()));
-    doc.drop.droppedOnSelf = false;
-    // A move within this document was made by the drop; a move elsewhere
-    // leaves the layers to be deleted here.
-    if (runDrag(*drag) == Qt::MoveAction && !doc.drop.droppedOnSelf && CanReorder(doc))
-        DeleteSelected(doc, nullptr);
+    doc.OpenGesture();
+    runDrag(*drag);
+    doc.CloseGesture();
 }
 
 bool CLayerListView::MarksDrops() const {

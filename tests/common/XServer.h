@@ -138,17 +138,18 @@ inline bool RunXdotool(const QProcessEnvironment& display, const QStringList& ar
     return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
 }
 
-// Presses the left button at from, pulls across in steps and releases at to,
-// slowly enough for both programs to follow the drag.
-inline bool DragWithPointer(const QProcessEnvironment& display, QPoint from, QPoint to) {
+// Presses a button (1 left, 3 right) at from, pulls across in steps and
+// releases at to, slowly enough for both programs to follow the drag.
+inline bool DragWithPointer(const QProcessEnvironment& display, QPoint from, QPoint to,
+                            int button = 1) {
     const auto number = [](int value) { return QString::number(value); };
-    QStringList steps{"mousemove", number(from.x()), number(from.y()), "mousedown", "1"};
+    QStringList steps{"mousemove", number(from.x()), number(from.y()), "mousedown", number(button)};
     for (int i = 1; i <= 4; ++i) {
         const QPoint at = from + (to - from) * i / 4;
         steps += {"sleep", "0.2", "mousemove", number(at.x()), number(at.y())};
     }
-    steps += {"sleep", "0.3",     "mousemove", number(to.x()), number(to.y()), "sleep",
-              "0.5",   "mouseup", "1"};
+    steps += {"sleep", "0.3", "mousemove", number(to.x()), number(to.y()),
+              "sleep", "0.5", "mouseup",   number(button)};
     return RunXdotool(display, steps);
 }
 

@@ -1,5 +1,6 @@
 // A second program on the clipboard, for the tests that need a real X server:
-//   clipboard_peer copy PICTURE...       copies the pictures as selected layers
+//   clipboard_peer copy PICTURE...       copies the pictures with an ellipse in
+//                                         front, everything selected as by Ctrl+A
 //   clipboard_peer composite PICTURE...  copies the composite of the pictures
 //   clipboard_peer paste                  pastes into an empty project and prints the layers
 // The copying modes serve the clipboard until their standard input closes.
@@ -8,6 +9,7 @@
 #include "document/OvrelaDoc.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/Import.h"
+#include "exchange/LayerCommands.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
 
@@ -62,12 +64,15 @@ int main(int argc, char** argv) {
             return 1;
         doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) { list.layers.push_back(layer); });
     }
-    for (int i = 1; i < doc.Current()->Count(); ++i)
-        doc.Current()->selection.push_back(uint32_t(i));
-    if (args[0] == QLatin1String("copy"))
+    if (args[0] == QLatin1String("copy")) {
+        AddFillLayer(doc, nullptr, true);
+        doc.Current()->SelectAll();
         CopyLayers(doc, clipboard);
-    else
+    } else {
+        for (int i = 1; i < doc.Current()->Count(); ++i)
+            doc.Current()->selection.push_back(uint32_t(i));
         CopyComposite(doc, clipboard);
+    }
     PrintLine(QStringLiteral("ready"));
 
     return RunUntilInputCloses(app);

@@ -1,4 +1,5 @@
 #include "ExchangeFixtures.h"
+#include "common/ScopedPixelCeiling.h"
 #include "common/TestRegistry.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/ClipboardExport.h"
@@ -66,15 +67,54 @@ private Q_SLOTS:
         QVERIFY(IsExportFileName(QFileInfo(path).fileName()));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(*ExportFolder()).absoluteFilePath());
 
-        // The bitmap shows the transparent parts white.
+        // The bitmaps show the transparent parts white; PNG keeps them, as
+        // the file does.
         const QImage bitmap = qvariant_cast<QImage>(data.imageData());
         QCOMPARE(bitmap.size(), QSize(6, 3));
         QCOMPARE(bitmap.pixel(5, 0), qRgb(255, 255, 255));
         QVERIFY(qGray(bitmap.pixel(0, 0)) < 255);
+        QImage bmp;
+        QVERIFY(bmp.loadFromData(data.data(QStringLiteral("image/bmp")), "bmp"));
+        QCOMPARE(bmp.convertToFormat(QImage::Format_RGB32),
+                 bitmap.convertToFormat(QImage::Format_RGB32));
         QImage png;
         QVERIFY(png.loadFromData(data.data(QStringLiteral("image/png")), "png"));
-        QCOMPARE(png.convertToFormat(QImage::Format_RGB32),
-                 bitmap.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(png.convertToFormat(QImage::Format_ARGB32),
+                 file.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // No picture of the copied area is made past the pixel memory ceiling: a
+    // copy offers the layers alone, a copy of the composite is refused with
+    // the program's message and leaves the clipboard as it was, and nothing
+    // of that size is made when the program ends either.
+    void picturesPastTheCeilingAreNeverMade() {
+        const ScopedPixelCeiling ceiling(4 * 1000 * 1000);
+        ExchangeDoc d;
+        d.AddFill(0, 0, 1000, 1001, "A"); // one row past the ceiling
+        d.Select({1});
+        QVERIFY(CopyLayers(d.doc, Clipboard()));
+        const QStringList offered = Clipboard().mimeData()->formats();
+        QCOMPARE(offered, (QStringList{internalClipboardFormat, layerClipboardFormat}));
+        QVERIFY(Clipboard().mimeData()->data(QStringLiteral("image/png")).isEmpty());
+
+        QVERIFY(!CopyComposite(d.doc, Clipboard()));
+        QCOMPARE(d.prompt.messages, QStringList{QStringLiteral("保存用の画像を作成できません。")});
+        QCOMPARE(Clipboard().mimeData()->formats(), offered);
+
+        RenderClipboardAtExit(Clipboard());
+        QVERIFY(Clipboard().mimeData()->hasFormat(layerClipboardFormat));
+        QVERIFY(!Clipboard().mimeData()->hasUrls());
+        QVERIFY(!Clipboard().mimeData()->hasImage());
+    }
+
+    // At the ceiling exactly every picture is still offered.
+    void picturesAtTheCeilingAreMade() {
+        const ScopedPixelCeiling ceiling(4 * 1000 * 1000);
+        ExchangeDoc d;
+        d.AddFill(0, 0, 1000, 1000, "A");
+        QVERIFY(CopyComposite(d.doc, Clipboard()));
+        QVERIFY(d.prompt.messages.isEmpty());
+        QCOMPARE(PictureOfFileList(*Clipboard().mimeData()).size(), QSize(1000, 1000));
     }
 
     // With the canvas selected the pictures cover the whole canvas.
@@ -127,6 +167,9 @@ private Q_SLOTS:
         QVERIFY(data.hasFormat(layerClipboardFormat));
         QVERIFY(data.hasUrls());
         QVERIFY(data.hasImage());
+        QImage png;
+        QVERIFY(png.loadFromData(data.data(QStringLiteral("image/png")), "png"));
+        QCOMPARE(qAlpha(png.pixel(0, 0)), 0x80); // half-transparent black, kept
 
         CopyComposite(d.doc, Clipboard());
         RenderClipboardAtExit(Clipboard());

@@ -73,21 +73,27 @@ private Q_SLOTS:
                                        QStringLiteral("貼り付けた画像 7 5 ff2040c0")}));
     }
 
+    // Image programs paste PNG with its transparency; only a plain bitmap
+    // format shows the transparent parts white.
     void compositeForOtherPrograms() {
         QProcess peer;
         StartCopying(peer, {QStringLiteral("composite"),
                             Picture(QStringLiteral("wide.png"), QSize(6, 2), 0xff00ff00),
                             Picture(QStringLiteral("tall.png"), QSize(2, 4), 0xffff0000)});
         // The canvas grows to 6 × 4; the tall picture lies over the wide one.
-        QImage bitmap;
-        QVERIFY(bitmap.loadFromData(XclipOut(QStringLiteral("image/png")), "png"));
+        QImage png, bmp;
+        QVERIFY(png.loadFromData(XclipOut(QStringLiteral("image/png")), "png"));
+        QVERIFY(bmp.loadFromData(XclipOut(QStringLiteral("image/bmp")), "bmp"));
         const QStringList uris = QString::fromUtf8(XclipOut(QStringLiteral("text/uri-list")))
                                      .split(u'\n', Qt::SkipEmptyParts);
         StopPeer(peer);
-        QCOMPARE(bitmap.size(), QSize(6, 4));
-        QCOMPARE(bitmap.pixel(0, 0), 0xffff0000u);
-        QCOMPARE(bitmap.pixel(5, 0), 0xff00ff00u);
-        QCOMPARE(bitmap.pixel(5, 3), 0xffffffffu); // transparent shows white
+        QCOMPARE(png.size(), QSize(6, 4));
+        QCOMPARE(png.pixel(0, 0), 0xffff0000u);
+        QCOMPARE(png.pixel(5, 0), 0xff00ff00u);
+        QCOMPARE(qAlpha(png.pixel(5, 3)), 0); // transparent stays transparent
+        QCOMPARE(bmp.size(), QSize(6, 4));
+        QCOMPARE(bmp.pixel(0, 0), 0xffff0000u);
+        QCOMPARE(bmp.pixel(5, 3), 0xffffffffu); // the bitmap shows it white
         QCOMPARE(uris.size(), 1);
         const QImage file(QUrl(uris.first().trimmed()).toLocalFile());
         QCOMPARE(file.size(), QSize(6, 4));
@@ -95,6 +101,8 @@ private Q_SLOTS:
         QCOMPARE(file.pixel(0, 0), 0xffff0000u);
     }
 
+    // Everything selected and copied in one instance, canvas included, is
+    // pasted in another in the order it was stacked.
     void layersBetweenInstances() {
         QProcess peer;
         StartCopying(peer, {QStringLiteral("copy"),
@@ -102,9 +110,10 @@ private Q_SLOTS:
                             Picture(QStringLiteral("second.png"), QSize(2, 5), 0xff445566)});
         const QStringList pasted = Paste();
         StopPeer(peer);
-        QCOMPARE(pasted.size(), 3);
-        QVERIFY(pasted.contains(QStringLiteral("first.png 3 3 ff112233")));
-        QVERIFY(pasted.contains(QStringLiteral("second.png 2 5 ff445566")));
+        QCOMPARE(pasted, (QStringList{QStringLiteral("キャンバス 100 100"),
+                                      QStringLiteral("first.png 3 3 ff112233"),
+                                      QStringLiteral("second.png 2 5 ff445566"),
+                                      QStringLiteral("楕円 100 100")}));
     }
 };
 

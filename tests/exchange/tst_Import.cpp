@@ -169,6 +169,35 @@ private Q_SLOTS:
         QVERIFY(other.doc.cacheMan->GetImage(ImageAt(*other.doc.Current(), 1)->imageKey));
     }
 
+    // A pasted block keeps the stacking order its layers had, in whatever
+    // order they were selected, through either block.
+    void pasteKeepsTheStackingOrder_data() {
+        QTest::addColumn<QList<uint32_t>>("selection");
+        QTest::addColumn<QString>("format");
+        for (const QString& format : {internalClipboardFormat, layerClipboardFormat}) {
+            const QByteArray block = format == internalClipboardFormat ? "internal" : "self";
+            QTest::addRow("back to front, %s", block.constData())
+                << QList<uint32_t>{0, 1, 2, 3} << format;
+            QTest::addRow("front to back, %s", block.constData())
+                << QList<uint32_t>{3, 2, 1} << format;
+            QTest::addRow("shuffled, %s", block.constData()) << QList<uint32_t>{2, 3, 1} << format;
+        }
+    }
+    void pasteKeepsTheStackingOrder() {
+        QFETCH(QList<uint32_t>, selection);
+        QFETCH(QString, format);
+        ExchangeDoc d;
+        d.AddFill(0, 0, 2, 2, "A");
+        d.AddFill(1, 1, 2, 2, "B");
+        d.AddFill(2, 2, 2, 2, "C");
+        d.Select({selection.begin(), selection.end()});
+        QMimeData data;
+        data.setData(format, WriteLayerBlock(*d.doc.Current(), format == internalClipboardFormat));
+        QVERIFY(Paste(d.doc, nullptr, data, {}));
+        QCOMPARE(Names(*d.doc.Current()), QStringLiteral("キャンバス,A,B,C,A,B,C"));
+        QCOMPARE(d.doc.Current()->selection, (std::vector<uint32_t>{6, 5, 4}));
+    }
+
     void pasteOnlyCanvasReplacesIt() {
         ExchangeDoc source;
         source.doc.Current()->Canvas()->color = 0xff00ff00;
@@ -327,7 +356,7 @@ private Q_SLOTS:
         QTest::newRow("move below D") << int(DropMove) << 4 << "キャンバス,B,A,C,D";
         QTest::newRow("move to the back") << int(DropMove) << 1 << "キャンバス,A,C,B,D";
         QTest::newRow("move to the front") << int(DropMove) << 5 << "キャンバス,B,D,A,C";
-        QTest::newRow("copy") << int(DropCopy) << 4 << "キャンバス,A,B,C,C,A,D";
+        QTest::newRow("copy") << int(DropCopy) << 4 << "キャンバス,A,B,C,A,C,D";
     }
 
     void dropOwnLayers() {
@@ -341,10 +370,8 @@ private Q_SLOTS:
         QMimeData data;
         data.setData(internalClipboardFormat, WriteLayerBlock(*d.doc.Current(), true));
         ClassifyDrop(d.doc, data, true, effect == DropCopy, false);
-        d.doc.drop.droppedOnSelf = false;
         const int steps = d.Steps();
         QCOMPARE(PerformDrop(d.doc, nullptr, data, effect, target, target, {}), effect);
-        QVERIFY(d.doc.drop.droppedOnSelf);
         QCOMPARE(d.Steps(), steps + 1);
         QCOMPARE(Names(*d.doc.Current()), names);
     }

@@ -30,8 +30,9 @@ private Q_SLOTS:
         const QByteArray block = WriteLayerBlock(*source.doc.Current(), false);
         const auto layers = ReadLayerBlock(block, source.doc.cacheMan, false);
         QVERIFY(layers && layers->size() == 2);
-        QCOMPARE(QPoint(layers->at(0)->x, layers->at(0)->y), QPoint(20, 0));
-        QCOMPARE(QPoint(layers->at(1)->x, layers->at(1)->y), QPoint(0, 10));
+        // Front to back: B, then A.
+        QCOMPARE(QPoint(layers->at(0)->x, layers->at(0)->y), QPoint(0, 10));
+        QCOMPARE(QPoint(layers->at(1)->x, layers->at(1)->y), QPoint(20, 0));
         // The document keeps its positions.
         QCOMPARE(source.doc.Current()->layers[1]->x, 30);
         QCOMPARE(source.doc.Current()->layers[2]->y, 50);

@@ -21,8 +21,12 @@ class TestLayerListDrop : public QObject {
 
     // Starts a pane at x holding one rectangle named name; returns a point in
     // the upper half of its top row.
-    std::optional<QPoint> StartList(QProcess& list, const QString& name, int x) {
-        desktop.Launch(list, QStringLiteral(LAYERLIST_PEER_PATH), {name, QString::number(x)});
+    std::optional<QPoint> StartList(QProcess& list, const QString& name, int x,
+                                    const QString& answer = {}) {
+        QStringList args{name, QString::number(x)};
+        if (!answer.isEmpty())
+            args << answer;
+        desktop.Launch(list, QStringLiteral(LAYERLIST_PEER_PATH), args);
         if (LineStartingWith(list, QStringLiteral("rows ")) != name + QStringLiteral("|キャンバス"))
             return std::nullopt;
         return PointFrom(LineStartingWith(list, QStringLiteral("ready ")));
@@ -69,6 +73,45 @@ private Q_SLOTS:
         QCOMPARE(LineStartingWith(second, QStringLiteral("rows ")),
                  QStringLiteral("A|B|キャンバス"));
         QCOMPARE(LineStartingWith(first, QStringLiteral("rows ")), QStringLiteral("キャンバス"));
+        StopPeer(second);
+        StopPeer(first);
+    }
+
+    static QString RowsOf(QProcess& list) {
+        list.write("rows\n");
+        return LineStartingWith(list, QStringLiteral("now "));
+    }
+
+    void rightDragAsksBeforeAnythingGoes_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("copy") << "copy"
+                              << "A|B|キャンバス"
+                              << "A|キャンバス";
+        QTest::newRow("move") << "move"
+                              << "A|B|キャンバス"
+                              << "キャンバス";
+        QTest::newRow("cancel") << "cancel"
+                                << "B|キャンバス"
+                                << "A|キャンバス";
+    }
+    // Layers dragged with the right button to another instance, which asks
+    // its user what to do and takes a second to be answered: the source
+    // gives its layers up only once the target has taken them as a move.
+    void rightDragAsksBeforeAnythingGoes() {
+        QFETCH(QString, answer);
+        QFETCH(QString, target);
+        QFETCH(QString, source);
+        QProcess first, second;
+        const auto from = StartList(first, QStringLiteral("A"), 0);
+        const auto to = StartList(second, QStringLiteral("B"), 600, answer);
+        QVERIFY(from && to);
+
+        QVERIFY(DragWithPointer(desktop.Display(), *from, *to, 3));
+        QTest::qWait(2500); // the question is answered after a second
+        QCOMPARE(RowsOf(second), target);
+        QCOMPARE(RowsOf(first), source);
         StopPeer(second);
         StopPeer(first);
     }

@@ -2,14 +2,17 @@
 
 #include "common/TestRegistry.h"
 #include "document/DocFixtures.h"
+#include "exchange/ClipboardFormats.h"
 #include "exchange/Import.h"
 #include "exchange/LayerCommands.h"
 #include "exchange/LayerMimeData.h"
 #include "gui/CommandIds.h"
 
+#include <QDrag>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 using namespace fixtures;
@@ -471,7 +474,6 @@ private Q_SLOTS:
         QCOMPARE(Names(kit.List()), names);
         QCOMPARE(Selection(kit.List()), selection);
         QCOMPARE(kit.Steps(), steps + 1);
-        QVERIFY(kit.doc.drop.droppedOnSelf);
         QVERIFY(!kit.pane.ShownMark());
         // The rows follow, with the dropped layers selected.
         QCOMPARE(kit.Rows().size(), names.size() + 1);
@@ -523,8 +525,6 @@ private Q_SLOTS:
         QCOMPARE(kit.Rows(), (QStringList{"B", "夕焼け.png", "A", "キャンバス"}));
         QCOMPARE(Selection(kit.List()), QList<uint32_t>{2});
         QCOMPARE(kit.Steps(), steps + 1);
-        // Pictures never count as the program's own layers.
-        QVERIFY(!kit.doc.drop.droppedOnSelf);
     }
 
     void aRightButtonPictureDropOffersCopyOnly() {
@@ -543,36 +543,59 @@ private Q_SLOTS:
         QCOMPARE(kit.Rows(), (QStringList{"A", "キャンバス"}));
     }
 
+    // Another instance that takes the layers as a move confirms it once it
+    // holds them, during the drag loop or after it ended (it may still be
+    // asking its user); only a confirmed move deletes the layers here.
     void dragStartCarriesOnlyTheLayers_data() {
         QTest::addColumn<QList<uint32_t>>("selected");
-        QTest::addColumn<int>("result");  // what the drag loop ends with
-        QTest::addColumn<bool>("onSelf"); // the drop landed in this list
+        QTest::addColumn<int>("result");      // what the drag loop ends with
+        QTest::addColumn<bool>("onSelf");     // the drop landed in this list
+        QTest::addColumn<QString>("confirm"); // when another instance confirms a move
         QTest::addColumn<QString>("names");
 
         const int move = Qt::MoveAction, copy = Qt::CopyAction, none = Qt::IgnoreAction;
         QTest::newRow("moved to another instance")
-            << QList<uint32_t>{3, 2} << move << false << "AD";
+            << QList<uint32_t>{3, 2} << move << false << "during"
+            << "AD";
+        QTest::newRow("move confirmed after the drag loop")
+            << QList<uint32_t>{3, 2} << move << false << "after"
+            << "AD";
+        QTest::newRow("move answered, never confirmed")
+            << QList<uint32_t>{3, 2} << move << false << "never"
+            << "ABCD";
+        QTest::newRow("confirmed twice, deleted once")
+            << QList<uint32_t>{3} << move << false << "twice"
+            << "ABD";
         QTest::newRow("copied to another instance")
-            << QList<uint32_t>{3, 2} << copy << false << "ABCD";
-        QTest::newRow("dropped nowhere") << QList<uint32_t>{3, 2} << none << false << "ABCD";
-        QTest::newRow("moved within the list") << QList<uint32_t>{2} << move << true << "ACDB";
+            << QList<uint32_t>{3, 2} << copy << false << "never"
+            << "ABCD";
+        QTest::newRow("dropped nowhere") << QList<uint32_t>{3, 2} << none << false << "never"
+                                         << "ABCD";
+        QTest::newRow("moved within the list") << QList<uint32_t>{2} << move << true << "never"
+                                               << "ACDB";
         QTest::newRow("only the canvas moved away")
-            << QList<uint32_t>{0} << move << false << "ABCD";
+            << QList<uint32_t>{0} << move << false << "during"
+            << "ABCD";
     }
     void dragStartCarriesOnlyTheLayers() {
         QFETCH(QList<uint32_t>, selected);
         QFETCH(int, result);
         QFETCH(bool, onSelf);
+        QFETCH(QString, confirm);
         QFETCH(QString, names);
 
         ListKit kit("R:A R:B R:C R:D");
         kit.Select({selected.begin(), selected.end()});
         const int steps = kit.Steps();
         QStringList formats;
+        QPointer<QMimeData> dragged;
         kit.pane.runDrag = [&](QDrag& drag) {
             formats = drag.mimeData()->formats();
+            dragged = drag.mimeData();
             if (onSelf)
                 DragOver{kit.pane, *drag.mimeData()}.EnterAndDrop(InRow(kit, 0, false));
+            if (confirm == u"during" || confirm == u"twice")
+                drag.mimeData()->data(moveConfirmationFormat);
             return Qt::DropAction(result);
         };
         // Pressed on a selected row and pulled further than a click.
@@ -581,11 +604,38 @@ private Q_SLOTS:
         QTest::mouseMove(kit.Viewport(), start + QPoint(0, 5));
         QTest::mouseMove(kit.Viewport(), start + QPoint(0, 30));
         QTest::mouseRelease(kit.Viewport(), Qt::LeftButton, {}, start + QPoint(0, 30));
+        QVERIFY(dragged);
+        if (confirm == u"after" || confirm == u"twice")
+            dragged->data(moveConfirmationFormat);
+        QCoreApplication::processEvents();
 
         // Only the program takes them: dropped on the canvas they are refused.
-        QCOMPARE(formats, (QStringList{"pelmora:ovrela_internal", "pelmora:ovrela"}));
+        QCOMPARE(formats, (QStringList{"pelmora:ovrela_internal", "pelmora:ovrela",
+                                       "pelmora:ovrela_moved"}));
         QCOMPARE(Names(kit.List()), names);
         QCOMPARE(kit.Steps(), steps + (names == u"ABCD" ? 0 : 1));
+    }
+
+    // A confirmation that comes once the document has moved on deletes
+    // nothing: the layers it would name are not those that were dragged.
+    void aLateConfirmationAfterAnEditDeletesNothing() {
+        ListKit kit("R:A R:B R:C");
+        kit.Select({2});
+        QPointer<QMimeData> dragged;
+        kit.pane.runDrag = [&](QDrag& drag) {
+            dragged = drag.mimeData();
+            return Qt::MoveAction;
+        };
+        const QPoint start = kit.RowRect(1).center();
+        QTest::mousePress(kit.Viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(kit.Viewport(), start + QPoint(0, 5));
+        QTest::mouseMove(kit.Viewport(), start + QPoint(0, 30));
+        QTest::mouseRelease(kit.Viewport(), Qt::LeftButton, {}, start + QPoint(0, 30));
+        QVERIFY(dragged);
+        kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) { list.SendToBack(); });
+        dragged->data(moveConfirmationFormat);
+        QCoreApplication::processEvents();
+        QCOMPARE(Names(kit.List()), QStringLiteral("BAC"));
     }
 
     void aRightButtonDragStartsADragAndNoMenu() {
