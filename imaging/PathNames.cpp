@@ -24,8 +24,10 @@ QString JoinPath(const QString& first, const QString& second) {
     return head + u'/' + tail;
 }
 
-QString LeafName(const QString& path) {
-    return path.mid(LeafStart(path));
+QString LeafName(const QString& name) {
+    if (name.startsWith(u'/'))
+        return name.mid(name.lastIndexOf(u'/') + 1);
+    return name.mid(std::max(name.lastIndexOf(u':'), name.lastIndexOf(u'\\')) + 1);
 }
 
 PathParts SplitExtension(const QString& path) {

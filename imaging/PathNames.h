@@ -9,8 +9,11 @@
 // gives the second part.
 QString JoinPath(const QString& first, const QString& second);
 
-// The last component of a path; the whole text when it has no separator.
-QString LeafName(const QString& path);
+// The name a layer shows for the name it holds: a path of this system (it
+// begins with "/") from its last "/" on; any other name, which may come from
+// a project written on Windows, from its last ":" or "\" on. A typed name
+// such as "half 1/2" stays whole.
+QString LeafName(const QString& name);
 
 // Where a path's extension starts: the last "." of its last component. Base and
 // extension joined give the path back; the extension keeps its dot.

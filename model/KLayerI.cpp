@@ -3,6 +3,8 @@
 #include "imaging/CacheMan.h"
 #include "imaging/PathNames.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <limits>
 
@@ -176,6 +178,8 @@ ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,
     layer->width = layer->naturalWidth = stored->Width();
     layer->height = layer->naturalHeight = stored->Height();
     layer->imageKey = key;
-    layer->name = LeafName(path);
+    // A picture read from a file is named after the file; one handed over
+    // in memory carries the name its source gave it.
+    layer->name = bitmap ? LeafName(path) : QFileInfo(path).fileName();
     return layer;
 }

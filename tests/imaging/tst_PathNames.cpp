@@ -36,6 +36,33 @@ private Q_SLOTS:
         QCOMPARE(JoinPath(first, second), joined);
     }
 
+    // What a layer's name shows in the list: paths of this system are cut at
+    // "/", names from Windows projects at ":" or "\\", typed names stay whole.
+    void leafName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("leaf");
+        QTest::newRow("absolute path") << "/home/u/a.png"
+                                       << "a.png";
+        QTest::newRow("absolute path with a colon") << "/home/u/a:b.png"
+                                                    << "a:b.png";
+        QTest::newRow("typed with a slash") << "half 1/2"
+                                            << "half 1/2";
+        QTest::newRow("relative path stays whole") << "sub/a.png"
+                                                   << "sub/a.png";
+        QTest::newRow("Windows path") << "C:\\photos\\a.png"
+                                      << "a.png";
+        QTest::newRow("drive only") << "C:a.png"
+                                    << "a.png";
+        QTest::newRow("plain") << "a.png"
+                               << "a.png";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void leafName() {
+        QFETCH(QString, name);
+        QTEST(LeafName(name), "leaf");
+    }
+
     void splitExtension_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");

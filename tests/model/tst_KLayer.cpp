@@ -197,7 +197,9 @@ private Q_SLOTS:
         QTest::newRow("image: bare name")
             << imageNamed(QStringLiteral("画像")) << QStringLiteral("画像");
         QTest::newRow("image: trailing separator")
-            << imageNamed(QStringLiteral("dir/")) << QString();
+            << imageNamed(QStringLiteral("/home/u/dir/")) << QString();
+        QTest::newRow("image: typed with a slash")
+            << imageNamed(QStringLiteral("half 1/2")) << QStringLiteral("half 1/2");
     }
     void displayNames() {
         QFETCH(LayerPtr, layer);
