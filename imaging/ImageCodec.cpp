@@ -4,6 +4,7 @@
 #include "imaging/FastPng.h"
 #include "imaging/MemoryCeiling.h"
 #include "imaging/PathNames.h"
+#include "imaging/Platform.h"
 #include "imaging/SizeFloor.h"
 
 #include <QBuffer>
@@ -32,11 +33,12 @@ bool IsDecodableSize(QSize size) {
 }
 
 std::optional<QByteArray> ReadImageFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > PixelMemoryCeiling())
+    // No picture file is larger than the largest picture the decoders take.
+    QFile file;
+    if (!os::OpenRegularFile(file, path) || file.size() > PixelMemoryCeiling())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes = file.read(file.size());
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
         return std::nullopt;
     return bytes;
 }
@@ -66,8 +68,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
 }
 
 QSize ReadImageFileSize(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!os::OpenRegularFile(file, path))
         return {};
     constexpr qint64 pngHeaderEnd = 24;
     if (const auto pngSize = PngHeaderSize(file.read(pngHeaderEnd)))

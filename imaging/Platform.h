@@ -4,6 +4,7 @@
 // another system needs only another implementation file (Platform_posix.cpp
 // for Linux). Paths are the program's own, with "/" between their parts.
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -14,10 +15,15 @@
 
 namespace os {
 
-// Opens a file for reading: a descriptor that QFile can take over, or -1 with
-// the system's reason as an errno value in error. A folder is refused with
-// EISDIR.
+// Opens a regular file for reading: a descriptor that QFile can take over, or
+// -1 with the system's reason as an errno value in error. Only regular files
+// are read: a folder is refused with EISDIR, a FIFO, a device or a socket
+// (which could block the open or never end) with EACCES, at once.
 int OpenForReading(const QString& path, int& error);
+
+// The same for QFile: false, and the file closed, when the path names no
+// regular file that can be read.
+bool OpenRegularFile(QFile& file, const QString& path);
 
 // Opens or creates a file, never through a symbolic link, and takes an
 // exclusive advisory lock on it without waiting. The lock belongs to the open

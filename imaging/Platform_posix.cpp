@@ -21,15 +21,36 @@ QByteArray Native(const QString& path) {
 } // namespace
 
 int OpenForReading(const QString& path, int& error) {
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        error = EISDIR;
+    // Opened without blocking, so that a FIFO with no writer cannot hold the
+    // program; checked on the descriptor itself, so that nothing can be
+    // swapped in between.
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = errno;
         return -1;
     }
-    error = fd < 0 ? errno : 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        return -1;
+    }
+    // Reads from a regular file never block; the flag goes for the reader's sake.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    error = 0;
     return fd;
+}
+
+bool OpenRegularFile(QFile& file, const QString& path) {
+    int error = 0;
+    const int fd = OpenForReading(path, error);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 int LockFile(const QString& path) {

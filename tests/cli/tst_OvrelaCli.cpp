@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,16 @@ private Q_SLOTS:
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
+        // Names that are no regular files: opening a FIFO waits for a writer,
+        // and a device never ends.
+        for (const char* name : {"fifo.png", "fifo.ovrelaproj"})
+            QCOMPARE(
+                ::mkfifo(QFile::encodeName(PathOf(QString::fromLatin1(name))).constData(), 0600),
+                0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), PathOf(QStringLiteral("zero.png"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), PathOf(QStringLiteral("random.jpg"))));
+        QVERIFY(
+            QFile::link(QStringLiteral("/dev/zero"), PathOf(QStringLiteral("zero.ovrelaproj"))));
     }
 
     void helpAndVersion() {
@@ -531,6 +542,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("compose"), QStringLiteral("-o"),
                            QStringLiteral("%1/x.png"), QStringLiteral("%1/broken.png")}
             << "%1/broken.pngを開けません。";
+        for (const char* name : {"fifo.png", "zero.png", "random.jpg"}) {
+            const QString picture = QStringLiteral("%1/") + QString::fromLatin1(name);
+            QTest::addRow("picture that is no regular file: %s", name)
+                << QStringList{QStringLiteral("compose"), QStringLiteral("-o"),
+                               QStringLiteral("%1/x.png"), picture}
+                << picture + QStringLiteral("を開けません。");
+        }
+        for (const char* name : {"fifo.ovrelaproj", "zero.ovrelaproj"}) {
+            const QString project = QStringLiteral("%1/") + QString::fromLatin1(name);
+            QTest::addRow("project that is no regular file: %s", name)
+                << QStringList{QStringLiteral("info"), project}
+                << project + QStringLiteral(" へのアクセスは拒否されました。");
+        }
     }
     void failures() {
         QFETCH(QStringList, args);

@@ -7,11 +7,15 @@
 #include "imaging/MemoryCeiling.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +100,36 @@ private Q_SLOTS:
         QVERIFY(fixtures::WriteFile(Path("bad.png"), bytes));
         QVERIFY(!DecodeImageFile(Path("bad.png")));
         QVERIFY(!DecodeImageFile(Path("missing.png")));
+    }
+
+    // Only regular files are read, and at once: a FIFO would wait for a writer,
+    // a device would never end. A link to a regular picture is read as it.
+    void readsOnlyRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("regular") << "regular" << true;
+        QTest::newRow("link to a regular file") << "link" << true;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "zero" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+    void readsOnlyRegularFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        const QString regular = Path("regular.png");
+        QVERIFY(fixtures::WriteFile(regular, fixtures::Encode(fixtures::Quadrants(), "png")));
+        const QString path = Path(kind + ".png");
+        if (kind == u"link")
+            QVERIFY(QFile::link(regular, path));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        QCOMPARE(ReadImageFileBytes(path).has_value(), read);
+        QCOMPARE(ReadImageFileSize(path).isValid(), read);
+        QCOMPARE(bool(DecodeImageFile(path)), read);
     }
 
     // Headers that claim billions of pixels are refused without allocating them.
