@@ -4,7 +4,8 @@
 
 // Answers the document without a display: messages go to standard error, every
 // question is answered with its safe choice, and the save dialog returns the
-// path given on the command line (or cancels when there is none).
+// path given on the command line (or cancels when there is none), whose files
+// are replaced.
 class CConsolePrompt : public CUserPrompt {
 public:
     explicit CConsolePrompt(std::optional<QString> savePath = std::nullopt)
@@ -12,6 +13,8 @@ public:
 
     Answer ShowMessage(const QString& text, Buttons buttons, Icon icon) override;
     std::optional<QString> AskSaveFileName(const SaveDialog& dialog) override;
+    // The command line named the files to write: replacing them is what was asked.
+    Answer AskReplace(const QString&) override { return AnswerYes; }
     bool Told() const { return told; }
 
 private:

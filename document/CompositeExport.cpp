@@ -2,9 +2,14 @@
 
 #include "document/OvrelaDoc.h"
 #include "imaging/BitmapHolder.h"
+#include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/PathNames.h"
+#include "model/KLayerI.h"
 #include "model/UserPrompt.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -83,10 +88,15 @@ std::optional<PathParts> AskPicturePath(CUserPrompt& prompt, const PathParts& pr
     return Is(parts.extension, projectExtension) ? SplitExtension(parts.base) : parts;
 }
 
+struct ChosenPicture {
+    PathParts parts;
+    bool fromDialog = false;
+};
+
 // The picture path to save to: the one the project was saved under, or chosen
 // in the dialog when asked, when never saved or when that one does not fit.
 // Nothing when the user cancels.
-std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTransparency) {
+std::optional<ChosenPicture> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTransparency) {
     const bool neverSaved = doc.GetPathName().isEmpty();
     const bool dialogComes = ask || neverSaved;
     // A saved project is named after its picture plus the project extension.
@@ -94,13 +104,47 @@ std::optional<PathParts> ChoosePicturePath(COvrelaDoc& doc, bool ask, bool hasTr
         neverSaved ? PathParts() : SplitExtension(SplitExtension(doc.GetPathName()).base);
     const Unfit unfit = UnfitExtension(parts.extension, hasTransparency);
     if (unfit == Unfit::No && !dialogComes)
-        return parts;
+        return ChosenPicture{parts, false};
     if (unfit != Unfit::No) {
         if (!dialogComes)
             Tell(doc.Prompt(), ChangeRequest(unfit));
         parts.extension = png;
     }
-    return AskPicturePath(doc.Prompt(), parts, neverSaved, hasTransparency);
+    const std::optional<PathParts> chosen =
+        AskPicturePath(doc.Prompt(), parts, neverSaved, hasTransparency);
+    if (!chosen)
+        return std::nullopt;
+    return ChosenPicture{*chosen, true};
+}
+
+// Before either file is written, every picture the project embeds has its
+// store file: pictures held in memory are written again where they are
+// missing (the store vanished, or a write failed for want of room), and the
+// save waits for that. A layer whose picture is gone from memory and store
+// alike is named to the user; nothing is written then.
+bool PicturesReadyToSave(COvrelaDoc& doc) {
+    if (!doc.cacheMan)
+        return false;
+    doc.Prompt().BeginWait();
+    const bool stored = doc.cacheMan->StoreEveryPicture();
+    doc.Prompt().EndWait();
+    if (!stored) {
+        Tell(doc.Prompt(), QStringLiteral("プロジェクトをファイルに保存できません。"));
+        return false;
+    }
+    QStringList lost;
+    for (const LayerPtr& layer : doc.Current()->layers) {
+        const auto* image = dynamic_cast<const CKLayerI*>(layer.get());
+        if (image && !doc.cacheMan->GetStore().FindFile(image->imageKey))
+            lost << image->GetDisplayName();
+    }
+    if (lost.isEmpty())
+        return true;
+    Tell(doc.Prompt(),
+         QStringLiteral("保存できませんでした。\r\n\r\n次のレイヤーの画像がテンポラリファイルから"
+                        "失われました。\r\n") +
+             lost.join(QStringLiteral("\r\n")));
+    return false;
 }
 
 // The composite to save, made under the wait cursor; nothing, once the user
@@ -142,18 +186,38 @@ bool WritePicture(CUserPrompt& prompt, const CBitmapHolder& composite, bool hasT
     return false;
 }
 
+// After the dialog: when the picture or the project beside it exists, the user
+// is asked once, with the files that would be replaced named.
+bool MayReplace(CUserPrompt& prompt, const QString& picturePath) {
+    QStringList existing;
+    for (const QString& path : {picturePath, picturePath + projectExtension}) {
+        // A folder in the way is no file to replace; writing there fails.
+        if (const QFileInfo file(path); file.exists() && !file.isDir())
+            existing << QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    }
+    if (existing.isEmpty())
+        return true;
+    const QString question = existing.join(QStringLiteral("\r\n")) +
+                             QStringLiteral(" は既に存在します。\r\n上書きしますか？");
+    return prompt.AskReplace(question) == CUserPrompt::AnswerYes;
+}
+
 } // namespace
 
 bool SaveComposite(COvrelaDoc& doc, bool ask) {
+    if (!PicturesReadyToSave(doc))
+        return false;
     bool hasTransparency = false;
     const BitmapPtr composite = RenderToSave(doc, hasTransparency);
     if (!composite)
         return false;
-    const std::optional<PathParts> parts = ChoosePicturePath(doc, ask, hasTransparency);
-    if (!parts || Refused(doc.Prompt(), parts->extension, hasTransparency))
+    const std::optional<ChosenPicture> chosen = ChoosePicturePath(doc, ask, hasTransparency);
+    if (!chosen || Refused(doc.Prompt(), chosen->parts.extension, hasTransparency))
+        return false;
+    const QString picturePath = chosen->parts.base + chosen->parts.extension;
+    if (chosen->fromDialog && !MayReplace(doc.Prompt(), picturePath))
         return false;
     // A picture that cannot be written still leaves the project saved.
-    const QString picturePath = parts->base + parts->extension;
     const bool pictureWritten =
         WritePicture(doc.Prompt(), *composite, hasTransparency, picturePath);
     const bool projectWritten = doc.WriteProjectFile(picturePath + projectExtension);

@@ -33,7 +33,9 @@ QImage RenderCopiedArea(const std::shared_ptr<CKLayerList>& list,
     image.fill(Qt::transparent);
     CRasterTarget target(image);
     target.TranslateWorld(-area.x(), -area.y());
-    DrawLayers(target, cacheMan, nullptr, list);
+    // Other programs get the area whole or nothing at all.
+    if (!DrawLayers(target, cacheMan, nullptr, list))
+        return {};
     return image;
 }
 

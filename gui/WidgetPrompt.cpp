@@ -76,6 +76,9 @@ std::optional<QString> CWidgetPrompt::AskSaveFileName(const SaveDialog& dialog) 
     QFileDialog box(parent);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
+    // A save writes a picture and a project beside it; the document asks once
+    // about both (AskReplace), the dialog would ask about the picture alone.
+    box.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtNameFilters(dialog.filter);
     box.setNameFilters(filters);
     if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size())

@@ -2,11 +2,14 @@
 
 #include "imaging/FastPng.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/Platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <system_error>
 
 namespace {
@@ -35,6 +38,16 @@ bool EncodeIntoReservedFile(const QString& path, const QImage& picture) {
     return file.write(png) == png.size() && file.flush();
 }
 
+std::future<bool> EncodeOnAnotherThread(const QString& path, const QImage& picture) {
+    try {
+        return std::async(std::launch::async, EncodeIntoReservedFile, path, picture);
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(EncodeIntoReservedFile(path, picture));
+        return done.get_future();
+    }
+}
+
 bool SameKey(const std::shared_ptr<CCacheItem>& item, const QString& key) {
     return item->key.compare(key, Qt::CaseInsensitive) == 0;
 }
@@ -50,6 +63,7 @@ qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
 }
 
 BitmapPtr CCacheMan::GetImage(const QString& key) {
+    HealStore();
     SettleWrites(false);
     const auto found = std::find_if(items.rbegin(), items.rend(),
                                     [&](const auto& item) { return SameKey(item, key); });
@@ -81,6 +95,7 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
 
 BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
     outKey.clear();
+    HealStore();
     // A store file too large to decode again would be of no use.
     if (!holder || !holder->HasBitmap() || !IsDecodableSize(holder->Bitmap().size()))
         return nullptr;
@@ -89,6 +104,7 @@ BitmapPtr CCacheMan::AddImage(const BitmapPtr& holder, QString& outKey) {
 
 BitmapPtr CCacheMan::AddImageFile(const QString& path, QString& outKey) {
     outKey.clear();
+    HealStore();
     // An upright PNG decodes to exactly these pixels again, so its own bytes
     // serve as the store file and nothing needs encoding.
     QByteArray png;
@@ -121,22 +137,22 @@ BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey)
     const auto path = store.FullPath(*name);
     if (!path)
         return nullptr;
-    PendingWrite write{*name, holder->Bitmap(), {}};
-    try {
-        write.written =
-            std::async(std::launch::async, EncodeIntoReservedFile, *path, write.picture);
-    } catch (const std::system_error&) {
-        std::promise<bool> done;
-        done.set_value(EncodeIntoReservedFile(*path, write.picture));
-        write.written = done.get_future();
-    }
-    pending.push_back(std::move(write));
+    WriteInBackground(*name, *path, holder->Bitmap());
     Keep(holder, *name);
     return holder;
 }
 
+void CCacheMan::WriteInBackground(const QString& key, const QString& path, const QImage& picture) {
+    pending.push_back(PendingWrite{key, path, picture, EncodeOnAnotherThread(path, picture)});
+}
+
 void CCacheMan::FinishWrites() const {
     SettleWrites(true);
+}
+
+bool CCacheMan::WritesPending() const {
+    SettleWrites(false);
+    return !pending.empty();
 }
 
 void CCacheMan::FinishWrite(const QString& key) const {
@@ -154,16 +170,73 @@ void CCacheMan::SettleWrites(bool wait) const {
             return false;
         if (write.written.get())
             return true;
-        // An incomplete file must not pass for the picture; its name stays taken.
-        if (const auto path = store.FullPath(write.key);
-            path && !QFile::rename(*path, *path + QStringLiteral(".unwritten")))
-            QFile::remove(*path);
+        // An incomplete file must not pass for the picture. The store may have
+        // been made anew since, and the picture written there already.
+        QFile::remove(write.path);
+        const bool keptElsewhere =
+            store.FindFile(write.key) ||
+            std::any_of(unwritten.begin(), unwritten.end(),
+                        [&](const auto& item) { return SameKey(item, write.key); });
         auto holder = std::make_shared<CBitmapHolder>();
-        if (holder->CopyFrom(std::move(write.picture)))
+        if (!keptElsewhere && holder->CopyFrom(std::move(write.picture)))
             unwritten.push_back(std::make_shared<CCacheItem>(
                 CCacheItem{holder, write.key, holder->PixelCount() * 4}));
         return true;
     });
+}
+
+void CCacheMan::HealStore() {
+    if (!store.Vanished())
+        return;
+    // Every picture still in memory, once: those being written, those kept,
+    // and those whose write had failed.
+    std::map<QString, std::pair<QString, QImage>> held; // by the key in capitals
+    const auto hold = [&](const QString& key, const QImage& picture) {
+        held.emplace(key.toUpper(), std::pair{key, picture});
+    };
+    for (const PendingWrite& write : pending)
+        hold(write.key, write.picture);
+    for (const auto& item : items)
+        hold(item->key, item->holder->Bitmap());
+    for (const auto& item : unwritten)
+        hold(item->key, item->holder->Bitmap());
+    FinishWrites(); // those in the old folder fail now and join the unwritten
+    if (!store.Recreate())
+        return;
+    unwritten.clear();
+    for (const auto& [upper, kept] : held) {
+        const auto& [key, picture] = kept;
+        const auto path = store.FullPath(key);
+        if (path && os::CreateNewFile(*path) == 0)
+            WriteInBackground(key, *path, picture);
+        else
+            WriteAgain(key, picture); // remembered as unwritten when it fails
+    }
+}
+
+bool CCacheMan::WriteAgain(const QString& key, const QImage& picture) {
+    const auto path = store.FullPath(key);
+    const bool written = path && (os::CreateNewFile(*path) == 0 || QFileInfo::exists(*path)) &&
+                         EncodeIntoReservedFile(*path, picture);
+    if (written)
+        return true;
+    if (path)
+        QFile::remove(*path);
+    auto holder = std::make_shared<CBitmapHolder>();
+    if (holder->CopyFrom(picture))
+        unwritten.push_back(
+            std::make_shared<CCacheItem>(CCacheItem{holder, key, holder->PixelCount() * 4}));
+    return false;
+}
+
+bool CCacheMan::StoreEveryPicture() {
+    HealStore();
+    FinishWrites();
+    const auto retry = std::move(unwritten);
+    unwritten.clear();
+    for (const auto& item : retry)
+        WriteAgain(item->key, item->holder->Bitmap());
+    return unwritten.empty();
 }
 
 void CCacheMan::Keep(const BitmapPtr& holder, const QString& key) {

@@ -26,7 +26,10 @@ struct CCacheItem {
 // without regard to case. Holders the manager drops stay alive for as long as
 // anyone else holds them. A picture that has to be encoded is written on
 // another thread, so that it can be shown at once; the store is handed out
-// only once every such file is complete.
+// only once every such file is complete. A picture whose file could not be
+// written stays in memory until a later write succeeds, and a store whose
+// folder vanished is made anew and refilled with the pictures still in memory,
+// so that nothing the manager still holds is ever lost.
 class CCacheMan {
 public:
     // Makes the manager with a new store. A store that cannot be made leaves a
@@ -57,9 +60,17 @@ public:
     void TrimToBudget();
 
     // Waits for the files still being written. A picture whose file could not
-    // be written stays in memory for the manager's life, and its key names no
-    // file, so that nothing takes an incomplete file for the picture.
+    // be written stays in memory, its incomplete file removed at once, and its
+    // key names no file until a later write succeeds.
     void FinishWrites() const;
+
+    // Whether a store file is still being written; answers at once.
+    bool WritesPending() const;
+
+    // Before a save: every picture the manager holds gets its store file. A
+    // vanished store is made anew, writes under way are waited for, and those
+    // that failed are tried again. True when every held picture has its file.
+    bool StoreEveryPicture();
 
     // Starts decoding the stored pictures of keys that are not in memory on
     // every core, in the order given, and returns at once; GetImage of such a
@@ -90,12 +101,19 @@ private:
     // content should its writing fail.
     struct PendingWrite {
         QString key;
+        QString path; // in the folder the store had when the write began
         QImage picture;
         std::future<bool> written;
     };
 
     BitmapPtr StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey);
     BitmapPtr StoreInBackground(const BitmapPtr& holder, QString& outKey);
+    // Encodes the picture into the file reserved for key on another thread.
+    void WriteInBackground(const QString& key, const QString& path, const QImage& picture);
+    // Makes a vanished store anew and writes into it every picture still held.
+    void HealStore();
+    // Writes a picture that is only in memory into the store again, now.
+    bool WriteAgain(const QString& key, const QImage& picture);
     // Waits for the file of key alone, should it still be being written.
     void FinishWrite(const QString& key) const;
     void Keep(const BitmapPtr& holder, const QString& key);

@@ -33,6 +33,9 @@ bool OpenRegularFile(QFile& file, const QString& path);
 int LockFile(const QString& path);
 // Closes a descriptor, which releases its lock.
 void CloseFile(int fd);
+// Has the file open at the descriptor been removed from every folder (a temp
+// cleaner or the user deleted it, or the folder around it)?
+bool FileRemoved(int fd);
 
 // The system's temporary folders to try, best first: $TMPDIR when it names an
 // absolute path to a folder, then /tmp. Never a relative path, so nothing is

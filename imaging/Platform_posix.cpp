@@ -76,6 +76,11 @@ void CloseFile(int fd) {
     ::close(fd);
 }
 
+bool FileRemoved(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) != 0 || info.st_nlink == 0;
+}
+
 int CreateNewFile(const QString& path) {
     const int fd = ::open(Native(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

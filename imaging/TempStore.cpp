@@ -95,6 +95,25 @@ bool CTempStore::CreateStore() {
     return ready;
 }
 
+// The lock file goes with its folder, and so does its last name.
+bool CTempStore::Vanished() const {
+    return ready && os::FileRemoved(lockFd);
+}
+
+bool CTempStore::Recreate() {
+    const int counting = nextNumber;
+    if (ready)
+        os::CloseFile(lockFd);
+    lockFd = -1;
+    ready = false;
+    folder.clear();
+    anchor.reset();
+    if (!CreateStore())
+        return false;
+    nextNumber = counting;
+    return true;
+}
+
 // One attempt under a new name. The root is made again each time, as a
 // clean-up removes it when it finds it empty.
 void CTempStore::TryCreateStore() {

@@ -34,6 +34,14 @@ public:
     bool CreateStore();
     bool IsReady() const { return ready; }
 
+    // Has the folder gone while the store lived (a temp cleaner, the user)?
+    bool Vanished() const;
+    // Makes the store anew under a new folder after it vanished; names go on
+    // counting where they were, so that the names of files that were lost can
+    // be written again and new names never meet them. The identity changes
+    // with the folder.
+    bool Recreate();
+
     // The next free picture name, reserved by creating its file, empty, so that
     // nothing else can take it; the caller writes the picture into that file.
     // Numbers count up from one more than the highest store file present when

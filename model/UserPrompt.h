@@ -26,6 +26,11 @@ public:
     virtual Answer ShowMessage(const QString& text, Buttons buttons, Icon icon) = 0;
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<QString> AskSaveFileName(const SaveDialog& dialog) = 0;
+    // Asked after the save dialog when a file the save would write exists
+    // already (the dialog itself asks nothing): Yes replaces it.
+    virtual Answer AskReplace(const QString& question) {
+        return ShowMessage(question, YesNo, Exclamation);
+    }
     // An open-file dialog for one existing file; nothing when the user cancels,
     // which is all a prompt without a user can answer.
     virtual std::optional<QString> AskOpenFileName(const QString& /*filter*/) {

@@ -38,7 +38,9 @@ float OpacityFactor(float opacity) {
 
 namespace {
 
-void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCache& effects,
+// False when the layer's picture could not be obtained because its store file
+// is missing.
+bool DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCache& effects,
                     const std::shared_ptr<const CKLayerI>& layer) {
     float angle = 0;
     bool flipV = false;
@@ -58,6 +60,9 @@ void DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCach
                          OpacityFactor(layer->opacity));
     }
     target.Restore(saved);
+    // A picture that came damaged with its project is no loss of ours; one
+    // whose store file is gone is.
+    return !picture.isNull() || cacheMan.GetStore().FindFile(layer->imageKey).has_value();
 }
 
 void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
@@ -80,30 +85,32 @@ bool HasTransparency(const QImage& image) {
 // Told of every image layer once it is on the target.
 using LayerDrawn = std::function<void(const CKLayerI&)>;
 
-void DrawMarkedLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+// Returns whether every marked picture was drawn.
+bool DrawMarkedLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                       std::shared_ptr<CApplyEffectCache> effectCache,
                       std::shared_ptr<const CKLayerList> list, const LayerDrawn& drawn) {
     if (!list || list->layers.empty())
-        return;
+        return true;
     if (const auto canvas = list->Canvas(); canvas && canvas->renderMark)
         target.Clear(canvas->color);
     if (!effectCache)
         effectCache = std::make_shared<CApplyEffectCache>();
     effectCache->BeginPass();
     const CApplyEffectCacheHandle pass(effectCache.get(), true);
+    bool everyPicture = true;
     for (int i = 1; i < list->Count(); ++i) {
         const LayerPtr& layer = list->layers[i];
         if (!layer->renderMark)
             continue;
         if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer)) {
-            if (cacheMan)
-                DrawImageLayer(target, *cacheMan, *effectCache, image);
+            everyPicture &= cacheMan && DrawImageLayer(target, *cacheMan, *effectCache, image);
             if (drawn)
                 drawn(*image);
         } else if (const auto fill = std::dynamic_pointer_cast<const CKLayerF>(layer)) {
             DrawFillLayer(target, *fill);
         }
     }
+    return everyPicture;
 }
 
 // The pictures of one export: decoded ahead on every core, and those the cache
@@ -146,10 +153,11 @@ QStringList PictureKeys(const CKLayerList& list, bool markedOnly) {
     return keys;
 }
 
-void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+bool DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                 std::shared_ptr<CApplyEffectCache> effectCache,
                 std::shared_ptr<const CKLayerList> list) {
-    DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), std::move(list), {});
+    return DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), std::move(list),
+                            {});
 }
 
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
@@ -169,8 +177,10 @@ BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
     {
         CExportPictures pictures(cacheMan.get(), *list);
         CRasterTarget target(image);
-        DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), list,
-                         [&](const CKLayerI& layer) { pictures.Drawn(layer); });
+        // A composite with a layer left out is no composite of the project.
+        if (!DrawMarkedLayers(target, std::move(cacheMan), std::move(effectCache), list,
+                              [&](const CKLayerI& layer) { pictures.Drawn(layer); }))
+            return nullptr;
     }
     auto bitmap = std::make_shared<CBitmapHolder>();
     if (!bitmap->CopyFrom(std::move(image)))

@@ -28,8 +28,9 @@ float OpacityFactor(float opacity);
 // caller has set: the canvas colour replaces what the target holds, then every
 // marked image and fill layer is blended over it in stack order. Without an
 // effect cache a private one serves this call. An image whose picture cannot
-// be obtained is left out. The target's modes are as they were on return.
-void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
+// be obtained is left out; when its store file is missing, false is returned.
+// The target's modes are as they were on return.
+bool DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                 std::shared_ptr<CApplyEffectCache> effectCache,
                 std::shared_ptr<const CKLayerList> list);
 
@@ -40,7 +41,8 @@ QStringList PictureKeys(const CKLayerList& list, bool markedOnly);
 // Renders every layer of list at canvas size into a new straight-alpha bitmap
 // and tells whether any of its pixels is not fully opaque. Nothing, and
 // hasTransparency untouched, when the bitmap cannot be made at that size or
-// would pass the pixel memory ceiling. The
+// would pass the pixel memory ceiling, or when a picture's store file is
+// missing. The
 // pictures are decoded on every core while the layers are drawn, and those
 // the cache manager did not hold before are let go again once drawn.
 BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,

@@ -1,4 +1,5 @@
 #include "common/FakePrompt.h"
+#include "common/FileSizeLimit.h"
 #include "common/TestRegistry.h"
 
 #include "document/CompositeExport.h"
@@ -7,10 +8,12 @@
 #include "imaging/CacheMan.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
+#include "model/KLayerI.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +62,23 @@ struct Project {
     }
 };
 
+// A picture layer of a noisy picture, whose store file is about as large as its
+// pixels, added to the project in front.
+ImageLayerPtr AddNoise(COvrelaDoc& doc, int side, quint32 seed, const QString& name) {
+    QImage noisy(side, side, QImage::Format_ARGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            noisy.setPixel(x, y, random.generate() | 0xFF000000u);
+    }
+    auto holder = std::make_shared<CBitmapHolder>();
+    holder->CopyFrom(noisy);
+    const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, holder, name);
+    doc.DoEdit(nullptr, HINT_ALL,
+               [&](CKLayerList& list) { list.InsertLayers({layer}, -1, false); });
+    return layer;
+}
+
 constexpr uint32_t opaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t transparent = 0x00000000;
 
@@ -70,6 +90,10 @@ class TestCompositeExport : public QObject {
     QTemporaryDir folder;
     QString PathOf(const QString& name) const { return folder.filePath(name); }
     static bool Exists(const QString& path) { return QFile::exists(path); }
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private Q_SLOTS:
     void freshTransparentProjectGoesStraightToThePngDialog() {
@@ -194,13 +218,132 @@ private Q_SLOTS:
         QFETCH(uint32_t, canvas);
         QFETCH(bool, alpha);
         Project p(canvas);
-        const QString picture = PathOf(QStringLiteral("depth.png"));
+        const QString picture = PathOf(QTest::currentDataTag() + QStringLiteral(".png"));
         p.prompt.fileNames.push_back(picture);
         QVERIFY(p.doc.SaveAs());
         const QImage saved(picture);
         QCOMPARE(saved.size(), QSize(20, 10));
         QCOMPARE(saved.hasAlphaChannel(), alpha);
         QCOMPARE(qAlpha(saved.pixel(2, 2)), alpha ? 0xFE : 0xFF);
+    }
+
+    // Save As asks once when the picture or the project beside it is there
+    // already, naming what would be replaced; No leaves both as they were.
+    void saveAsAsksBeforeReplacingEitherFile_data() {
+        QTest::addColumn<bool>("pictureThere");
+        QTest::addColumn<bool>("projectThere");
+        QTest::addColumn<int>("answer");
+        const int yes = CUserPrompt::AnswerYes, no = CUserPrompt::AnswerNo;
+        QTest::newRow("neither") << false << false << no;
+        QTest::newRow("picture, replaced") << true << false << yes;
+        QTest::newRow("picture, kept") << true << false << no;
+        QTest::newRow("another project, replaced") << false << true << yes;
+        QTest::newRow("another project, kept") << false << true << no;
+        QTest::newRow("both, kept") << true << true << no;
+    }
+    void saveAsAsksBeforeReplacingEitherFile() {
+        QFETCH(bool, pictureThere);
+        QFETCH(bool, projectThere);
+        QFETCH(int, answer);
+        const QTemporaryDir there;
+        const QString picture = there.filePath(QStringLiteral("other.png"));
+        const QString project = picture + QStringLiteral(".ovrelaproj");
+        const QByteArray old("another project's bytes");
+        for (const auto& [path, present] :
+             {std::pair{picture, pictureThere}, {project, projectThere}}) {
+            QFile file(path);
+            QVERIFY(!present || (file.open(QIODevice::WriteOnly) && file.write(old) == old.size()));
+        }
+        Project p(opaqueWhite);
+        p.prompt.fileNames.push_back(picture);
+        p.prompt.answers.push_back(CUserPrompt::Answer(answer));
+        const bool saved = p.doc.SaveAs();
+
+        QStringList named;
+        if (pictureThere)
+            named << picture;
+        if (projectThere)
+            named << project;
+        const QStringList asked =
+            named.isEmpty()
+                ? QStringList()
+                : QStringList{named.join(QStringLiteral("\r\n")) +
+                              QStringLiteral(" は既に存在します。\r\n上書きしますか？")};
+        QCOMPARE(p.prompt.messages, asked);
+        const bool replaced = named.isEmpty() || answer == CUserPrompt::AnswerYes;
+        QCOMPARE(saved, replaced);
+        QCOMPARE(QImage(picture).isNull(), !replaced);
+        QFile file(project);
+        QCOMPARE(file.open(QIODevice::ReadOnly) && file.readAll() == old,
+                 projectThere && !replaced);
+    }
+
+    // A picture whose store file could not be written for want of room makes
+    // a save fail, before either file is written, only while there is still
+    // no room: once there is, the project saves with the picture in it.
+    void aFailedStoreWriteDoesNotBlockSavingForever() {
+        Project p(opaqueWhite);
+        const QString picture = PathOf(QStringLiteral("room.png"));
+        {
+            const fixtures::ScopedFileSizeLimit tempAlmostFull(4096);
+            AddNoise(p.doc, 200, 5, QStringLiteral("noise"));
+            p.doc.cacheMan->FinishWrites();
+            p.prompt.fileNames.push_back(picture);
+            QVERIFY(!p.doc.SaveAs());
+            QVERIFY(p.prompt.dialogs.empty()); // refused before the dialog came
+            QCOMPARE(p.prompt.messages,
+                     QStringList{QStringLiteral("プロジェクトをファイルに保存できません。")});
+        }
+        QVERIFY(!Exists(picture) && !Exists(picture + projectExtension));
+        QVERIFY(p.doc.SaveAs());
+        FakePrompt again;
+        COvrelaDoc reopened(again, CCacheMan::BudgetFromMegabytes(16));
+        QVERIFY(reopened.OnOpenDocument(picture + projectExtension));
+        const auto& image = dynamic_cast<const CKLayerI&>(*reopened.Current()->layers.back());
+        QCOMPARE(reopened.cacheMan->GetImage(image.imageKey)->Bitmap().size(), QSize(200, 200));
+    }
+
+    // The store's folder removed under the program: pictures still in memory
+    // go into a new store and the save succeeds; a picture no longer in memory
+    // is named, and neither file is touched.
+    void aVanishedStoreNeverWritesAnIncompleteComposite_data() {
+        QTest::addColumn<bool>("allInMemory");
+        QTest::newRow("every picture in memory") << true;
+        QTest::newRow("one picture only in the store") << false;
+    }
+    void aVanishedStoreNeverWritesAnIncompleteComposite() {
+        QFETCH(bool, allInMemory);
+        Project p(opaqueWhite);
+        const ImageLayerPtr kept = AddNoise(p.doc, 30, 1, QStringLiteral("kept"));
+        const ImageLayerPtr lost = AddNoise(p.doc, 40, 2, QStringLiteral("lost"));
+        const QString picture = PathOf(QTest::currentDataTag() + QStringLiteral(".png"));
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(p.doc.SaveAs());
+        const QByteArray savedPicture = ReadAll(picture);
+        const QByteArray savedProject = ReadAll(picture + projectExtension);
+        if (!allInMemory)
+            p.doc.cacheMan->Release(lost->imageKey);
+        QVERIFY(QDir(p.doc.cacheMan->GetStore().GetIdentity()->folder).removeRecursively());
+        p.SetCanvasColor(0xFF102030);
+
+        QCOMPARE(p.doc.Save(), allInMemory);
+        if (allInMemory) {
+            QVERIFY(p.prompt.messages.isEmpty());
+            QVERIFY(ReadAll(picture + projectExtension) != savedProject);
+            FakePrompt again;
+            COvrelaDoc reopened(again, CCacheMan::BudgetFromMegabytes(16));
+            QVERIFY(reopened.OnOpenDocument(picture + projectExtension));
+            QCOMPARE(reopened.Current()->Count(), 4);
+            return;
+        }
+        QCOMPARE(p.prompt.messages, QStringList{QStringLiteral(
+                                        "保存できませんでした。\r\n\r\n次のレイヤーの画像がテンポ"
+                                        "ラリファイルから失われました。\r\nlost")});
+        QCOMPARE(ReadAll(picture), savedPicture);
+        QCOMPARE(ReadAll(picture + projectExtension), savedProject);
+        QVERIFY(p.doc.IsModified());
+        // The picture still in memory was written into the new store.
+        QVERIFY(p.doc.cacheMan->GetStore().FindFile(kept->imageKey));
     }
 
     void failedPictureStillWritesTheProject() {

@@ -26,6 +26,34 @@ BitmapPtr Picture(int pixels, QRgb colour = qRgb(1, 2, 3)) {
     return holder;
 }
 
+// A picture whose PNG file is about as large as its pixels.
+BitmapPtr Noise(int side, quint32 seed) {
+    QImage noisy(side, side, QImage::Format_ARGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, random.generate() | 0xFF000000u);
+    }
+    auto holder = std::make_shared<CBitmapHolder>();
+    holder->CopyFrom(noisy);
+    return holder;
+}
+
+// The files of the store's folder other than its lock.
+QStringList StoreFiles(CCacheMan& cache) {
+    const auto folder = cache.GetStore().GetIdentity();
+    QStringList names = folder ? QDir(folder->folder).entryList(QDir::Files) : QStringList();
+    names.removeAll(QStringLiteral("check.dat"));
+    return names;
+}
+
+QImage StoredPicture(CCacheMan& cache, const QString& key) {
+    const auto path = cache.GetStore().FindFile(key);
+    return path ? DecodeImageData(fixtures::ReadFile(*path))
+                      .image.convertToFormat(QImage::Format_ARGB32)
+                : QImage();
+}
+
 } // namespace
 
 // Keys, the store files behind them, and the budget of decoded pictures.
@@ -254,14 +282,8 @@ private Q_SLOTS:
     // embedding an incomplete file; the key is not given out again.
     void unwrittenPictureStaysInMemory() {
         CCacheMan cache(1); // nothing stays in the list of decoded pictures
-        QImage noisy(300, 300, QImage::Format_ARGB32);
-        QRandomGenerator random(7);
-        for (int y = 0; y < noisy.height(); ++y) {
-            for (int x = 0; x < noisy.width(); ++x)
-                noisy.setPixel(x, y, random.generate() | 0xFF000000u);
-        }
-        auto holder = std::make_shared<CBitmapHolder>();
-        QVERIFY(holder->CopyFrom(noisy));
+        const BitmapPtr holder = Noise(300, 7);
+        const QImage noisy = holder->Bitmap();
         QString key;
         {
             const fixtures::ScopedFileSizeLimit limit(1000);
@@ -269,6 +291,7 @@ private Q_SLOTS:
             cache.FinishWrites();
         }
         QCOMPARE(cache.GetStore().FindFile(key), std::nullopt);
+        QCOMPARE(StoreFiles(cache), QStringList()); // nothing incomplete stays
         const BitmapPtr again = cache.GetImage(key);
         QVERIFY(again);
         QCOMPARE(again->Bitmap(), noisy);
@@ -276,6 +299,51 @@ private Q_SLOTS:
         QVERIFY(cache.AddImage(Picture(4), next));
         QCOMPARE(next, QString("TMP00001"));
         QVERIFY(cache.GetImage(next));
+    }
+
+    // A picture whose file could not be written for want of room is written
+    // again before a save, so that the save succeeds once there is room; while
+    // there is none, nothing incomplete is left.
+    void failedWriteIsWrittenAgainWhenThereIsRoom() {
+        CCacheMan cache(1);
+        const BitmapPtr holder = Noise(300, 8);
+        QString key;
+        {
+            const fixtures::ScopedFileSizeLimit diskAlmostFull(1000);
+            QVERIFY(cache.AddImage(holder, key));
+            cache.FinishWrites();
+            QVERIFY(!cache.StoreEveryPicture());
+            QCOMPARE(StoreFiles(cache), QStringList());
+        }
+        QVERIFY(cache.StoreEveryPicture());
+        QCOMPARE(StoreFiles(cache), QStringList{key});
+        QCOMPARE(StoredPicture(cache, key), holder->Bitmap());
+    }
+
+    // A store whose folder was removed under the program (a temp cleaner, the
+    // user) is made anew and refilled with every picture still in memory; a
+    // picture no longer in memory is gone, and nothing pretends otherwise.
+    void vanishedStoreIsMadeAnew() {
+        CCacheMan cache(1 << 20);
+        QString held, dropped;
+        QVERIFY(cache.AddImage(Picture(10, qRgb(10, 20, 30)), held));
+        QVERIFY(cache.AddImage(Picture(20, qRgb(40, 50, 60)), dropped));
+        cache.FinishWrites();
+        cache.Release(dropped);
+        const QString oldFolder = cache.GetStore().GetIdentity()->folder;
+        QVERIFY(QDir(oldFolder).removeRecursively());
+
+        QString added;
+        const BitmapPtr picture = cache.AddImage(Picture(30, qRgb(70, 80, 90)), added);
+        QVERIFY(picture);
+        QCOMPARE(added, QStringLiteral("TMP00002")); // names go on counting
+        QVERIFY(cache.StoreEveryPicture());
+        const QString newFolder = cache.GetStore().GetIdentity()->folder;
+        QVERIFY(newFolder != oldFolder);
+        QCOMPARE(StoredPicture(cache, held).pixel(0, 0), qRgb(10, 20, 30));
+        QCOMPARE(StoredPicture(cache, added).pixel(0, 0), qRgb(70, 80, 90));
+        QVERIFY(!cache.GetStore().FindFile(dropped));
+        QVERIFY(!cache.GetImage(dropped));
     }
 
     // Pictures decoded ahead on other threads are the stored pictures exactly,
