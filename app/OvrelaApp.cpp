@@ -4,6 +4,8 @@
 #include "app/AboutDialog.h"
 #include "app/FramePanes.h"
 #include "app/MainFrame.h"
+#include "app/RecoveryKeeper.h"
+#include "app/TerminationSignals.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
@@ -14,6 +16,7 @@
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/MemoryCeiling.h"
+#include "imaging/PathNames.h"
 #include "imaging/TempStore.h"
 #include "model/UserPrompt.h"
 #include "panes/SettingsSheet.h"
@@ -22,10 +25,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSessionManager>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -51,6 +56,10 @@ StartupServices StartupServices::System() {
         MeasureDrawingSpeed,
         [] { CleanExportFolder(QGuiApplication::clipboard()->mimeData()); },
         CTempStore::CleanStaleStores,
+        [] {
+            return JoinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                            QStringLiteral("recovery"));
+        },
     };
 }
 
@@ -74,7 +83,10 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
     }
     MeasureDrawingSpeedOnce();
     CreateDocumentAndFrame();
-    OpenCommandLine(paths);
+    const QString recoveryFolder = services.recoveryFolder ? services.recoveryFolder() : QString();
+    if (!OfferLeftBehind(recoveryFolder))
+        OpenCommandLine(paths);
+    KeepRecoveryCopies(recoveryFolder);
     services.cleanExportFolder();
     SendAppMessage(frame.get(), WM_APP_RESTOREPLACEMENT);
     frame->show();
@@ -91,9 +103,15 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
 void COvrelaApp::ExitInstance() {
     if (qApp)
         qApp->removeEventFilter(this);
+    // Ended normally, the user has decided about the changes; ended by a
+    // signal, the copy is what keeps them.
+    if (recovery && !endingBySignal)
+        recovery->Discard();
+    recovery.reset();
     // What the clipboard still offers stays there, made now, and the PNG files
-    // it no longer names go.
-    RenderClipboardAtExit(*QGuiApplication::clipboard());
+    // it no longer names go. A session that is ending gets no time for it.
+    if (!endingBySignal)
+        RenderClipboardAtExit(*QGuiApplication::clipboard());
     services.cleanExportFolder();
     frame.reset();
     doc.reset();
@@ -120,8 +138,12 @@ void COvrelaApp::CreateDocumentAndFrame() {
     frame->SetPaneWidth(
         panes.properties->sizeHint().expandedTo(panes.properties->minimumSize()).width());
     frame->openProject = [this](const QString& path) { return OpenProject(path); };
-    frame->canClose = [this] { return doc->SaveModified(); };
-    doc->onTitleChanged = [this] { frame->UpdateTitle(); };
+    frame->canClose = [this] { return endingBySignal || doc->SaveModified(); };
+    doc->onTitleChanged = [this] {
+        frame->UpdateTitle();
+        if (recovery)
+            recovery->FollowModified();
+    };
     doc->onRecentFile = [this](const QString& path) { recentFiles.Add(path); };
     AddAppCommands();
 }
@@ -140,6 +162,50 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
     doc->InitialUpdateAllViews();
     for (const QString& path : paths)
         AddImageFile(*doc, nullptr, path);
+}
+
+bool COvrelaApp::OfferLeftBehind(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    for (const CLeftBehind& left : CRecoveryFile::FindLeftBehind(folder)) {
+        const QString project = left.projectPath.isEmpty()
+                                    ? QStringLiteral("無題")
+                                    : QDir::toNativeSeparators(left.projectPath);
+        const QString question =
+            QStringLiteral("前回保存されていない変更があります。復元しますか？\r\n") + project;
+        const bool wanted = prompt.ShowMessage(question, CUserPrompt::YesNo,
+                                               CUserPrompt::Question) == CUserPrompt::AnswerYes;
+        // A copy that cannot be read has been told about and is of no use.
+        const bool restored = wanted && doc->OpenRecovery(left.recoveryFile, left.projectPath);
+        CRecoveryFile::Remove(left);
+        if (restored) {
+            ShowOpenedProject();
+            return true;
+        }
+    }
+    return false;
+}
+
+void COvrelaApp::KeepRecoveryCopies(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    constexpr std::chrono::minutes interval{2};
+    recovery = std::make_unique<CRecoveryKeeper>(*doc, folder, interval);
+    // A restored project is kept again at once, not after the first interval.
+    recovery->Check();
+    auto* endings = new CTerminationSignals(this);
+    connect(endings, &CTerminationSignals::received, this, &COvrelaApp::EndForSignal);
+}
+
+void COvrelaApp::EndForSignal() {
+    if (endingBySignal)
+        return;
+    if (recovery)
+        recovery->WriteNow();
+    endingBySignal = true;
+    if (frame)
+        frame->close();
+    QCoreApplication::exit(0);
 }
 
 void COvrelaApp::AddAppCommands() {

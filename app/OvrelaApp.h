@@ -12,6 +12,7 @@
 
 class CMainFrame;
 class COvrelaDoc;
+class CRecoveryKeeper;
 class CSettingsStore;
 class CUserPrompt;
 
@@ -25,6 +26,8 @@ struct StartupServices {
     std::function<void()> cleanExportFolder;
     // Removes the stores of instances that ended without cleaning up.
     std::function<void()> cleanStaleStores;
+    // Where recovery copies of unsaved changes are kept; none when empty.
+    std::function<QString()> recoveryFolder;
 
     static StartupServices System();
 };
@@ -42,12 +45,16 @@ public:
     bool InitInstance(const QStringList& paths);
     // The clean-up after the main window has closed.
     void ExitInstance();
+    // A signal ends the session: the unsaved changes go into the recovery
+    // copy, and the program ends without asking.
+    void EndForSignal();
 
     CAppSettings& Settings() { return settings; }
     COvrelaDoc* Document() { return doc.get(); }
     CMainFrame* MainFrame() { return frame.get(); }
     CCommandTable& Commands() { return commands; }
     CRecentFiles& RecentFiles() { return recentFiles; }
+    CRecoveryKeeper* Recovery() { return recovery.get(); }
 
     // New, Open and the recent projects; each asks to save changes first.
     void OnFileNew();
@@ -69,6 +76,10 @@ private:
     void OpenCommandLine(const QStringList& paths);
     void ShowOpenedProject();
     void AddAppCommands();
+    // Offers what instances that ended without saving left behind; true when
+    // one was restored.
+    bool OfferLeftBehind(const QString& folder);
+    void KeepRecoveryCopies(const QString& folder);
 
     CSettingsStore& store;
     CUserPrompt& prompt;
@@ -78,5 +89,7 @@ private:
     CCommandTable commands;
     std::unique_ptr<COvrelaDoc> doc;
     std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CRecoveryKeeper> recovery;
     bool ctrlDown = false;
+    bool endingBySignal = false;
 };

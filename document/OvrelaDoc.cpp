@@ -110,6 +110,18 @@ bool COvrelaDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
+bool COvrelaDoc::OpenRecovery(const QString& recoveryFile, const QString& projectPath) {
+    if (!ReadProjectFile(recoveryFile))
+        return FailOpen();
+    // Not an opening of the project's file: the recent files stay as they are.
+    pathName = projectPath.isEmpty() ? QString() : QFileInfo(projectPath).absoluteFilePath();
+    title = projectPath.isEmpty() ? untitled : QFileInfo(projectPath).fileName();
+    undo->savedIndex = -1; // what is on disk is not this state
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, HINT_ALL);
+    return true;
+}
+
 bool COvrelaDoc::ReadProjectFile(const QString& path) {
     int error = 0;
     const int fd = os::OpenForReading(path, error);

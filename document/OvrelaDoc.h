@@ -52,6 +52,9 @@ public:
     void DeleteContents();
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
+    // Opens a recovery copy of a project with unsaved changes: the project
+    // shows as modified, under its own path (empty for one never saved).
+    bool OpenRecovery(const QString& recoveryFile, const QString& projectPath);
     // Before New, Open and Exit: false when the user cancels or the save fails.
     bool SaveModified();
     // Save the composite picture and the project beside it (CompositeExport.cpp).

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QIODevice;
@@ -73,6 +75,12 @@ public:
     // embedded pictures are never held whole in memory.
     void CopyFrom(QIODevice& source, uint64_t length);
     void CopyTo(QIODevice& target, uint64_t length);
+
+    // Where the pictures a self-contained project embeds are read from, by
+    // picture key; unset, from their layers' store. A project written on
+    // another thread names the files it was given, so that it never asks the
+    // store, which belongs to the interface thread.
+    std::function<std::optional<QString>(const QString& key)> embeddedPictureFile;
 
 private:
     void FillBuffer();

@@ -123,7 +123,9 @@ namespace {
 
 // The picture travels as the exact bytes of its store file.
 void WriteEmbeddedPicture(CArchive& ar, const CKLayerI& layer) {
-    const std::optional<QString> path = ExistingStoreFile(layer.cacheMan, layer.imageKey);
+    const std::optional<QString> path = ar.embeddedPictureFile
+                                            ? ar.embeddedPictureFile(layer.imageKey)
+                                            : ExistingStoreFile(layer.cacheMan, layer.imageKey);
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::ReadOnly))
         FormatError("cannot open picture file");

@@ -36,10 +36,14 @@ bool CUndoBuffer::Redo() {
     return true;
 }
 
+void CUndoBuffer::StoreSnapshot(CArchive& ar, CKLayerList& snapshot) {
+    ar.WriteHeader(TagUndo, UndoVersion);
+    snapshot.SerializeList(ar, false);
+}
+
 void CUndoBuffer::SerializeUndo(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar.WriteHeader(TagUndo, UndoVersion);
-        Current()->SerializeList(ar, false);
+        StoreSnapshot(ar, *Current());
         MarkSaved();
         return;
     }

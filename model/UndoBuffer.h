@@ -32,6 +32,8 @@ public:
     // Storing writes the current snapshot and marks it saved; loading replaces
     // the history by the snapshot read.
     void SerializeUndo(CArchive& ar);
+    // Writes one snapshot as a whole project file holds it.
+    static void StoreSnapshot(CArchive& ar, CKLayerList& snapshot);
 
     std::shared_ptr<CCacheMan> cacheMan;
     std::vector<LayerListPtr> states;

@@ -31,6 +31,7 @@ struct FakeServices {
             },
             [this] { calls << QStringLiteral("cleanExport"); },
             [this] { calls << QStringLiteral("cleanStores"); },
+            [] { return QString(); }, // no recovery copies in these tests
         };
     }
 };

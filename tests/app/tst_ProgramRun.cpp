@@ -2,9 +2,14 @@
 #include "common/XServer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
+
+#include <unistd.h>
 
 #if !defined(OVRELA_PATH) || !defined(OVRELA_CLI_PATH)
 #error "OVRELA_PATH and OVRELA_CLI_PATH must name the programs"
@@ -23,6 +28,8 @@ class TestProgramRun : public QObject {
         QProcessEnvironment variables = desktop.Display();
         variables.insert(QStringLiteral("XDG_CONFIG_HOME"),
                          desktop.tmp.filePath(QStringLiteral("config")));
+        variables.insert(QStringLiteral("XDG_DATA_HOME"),
+                         desktop.tmp.filePath(QStringLiteral("data")));
         return variables;
     }
 
@@ -57,11 +64,25 @@ class TestProgramRun : public QObject {
         return path;
     }
 
+    QString RecoveryFolder() const {
+        return desktop.tmp.filePath(QStringLiteral("data/Pelmora/Vitrelle(x64)/recovery"));
+    }
+
+    // The stores of running and ended instances in the temporary folder.
+    QStringList Stores() const {
+        const QString root =
+            QStringLiteral("vitrelle-%1/{CA0FD978-D98D-468B-8684-B8541258A4F1}").arg(getuid());
+        return QDir(desktop.tmp.filePath(root)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         if (const QString why = desktop.Start({QStringLiteral("xdotool")}); !why.isEmpty())
             QSKIP(qPrintable(why));
     }
+    // A program ended by the test leaves its recovery copy, which the next
+    // start would offer first.
+    void init() { QDir(RecoveryFolder()).removeRecursively(); }
 
     void helpNeedsNoDisplay() {
         QProcess program;
@@ -115,6 +136,71 @@ private Q_SLOTS:
         QVERIFY(ended);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    void endingSignalsKeepUnsavedWork_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    // A session that ends by a signal (a logout, a shutdown, a service
+    // manager) with unsaved changes: the program ends at once and cleanly,
+    // leaving a recovery copy of the project and no store.
+    void endingSignalsKeepUnsavedWork() {
+        QFETCH(int, signal);
+        QProcess program;
+        program.setProcessEnvironment(Environment());
+        program.start(QStringLiteral(OVRELA_PATH), {Picture(QStringLiteral("red.png"), Qt::red)});
+        QString window;
+        QVERIFY(WaitForWindow(QStringLiteral("^無題 \\* - Vitrelle$"), &window));
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(Stores().isEmpty());
+
+        const QStringList copies =
+            QDir(RecoveryFolder()).entryList({QStringLiteral("*.ovrelaproj")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QProcess info;
+        info.start(QStringLiteral(OVRELA_CLI_PATH),
+                   {QStringLiteral("info"), QDir(RecoveryFolder()).filePath(copies.first())});
+        QVERIFY(info.waitForFinished(20000));
+        QVERIFY(info.readAllStandardOutput().contains("red.png"));
+    }
+
+    // The next start offers the copy; taken, the project is back with its
+    // unsaved changes, and the copy it came from is gone.
+    void theNextStartOffersTheCopy() {
+        QProcess first;
+        first.setProcessEnvironment(Environment());
+        first.start(QStringLiteral(OVRELA_PATH), {Picture(QStringLiteral("blue.png"), Qt::blue)});
+        QString window;
+        QVERIFY(WaitForWindow(QStringLiteral("^無題 \\* - Vitrelle$"), &window));
+        QCOMPARE(::kill(pid_t(first.processId()), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(10000));
+
+        QProcess next;
+        next.setProcessEnvironment(Environment());
+        next.start(QStringLiteral(OVRELA_PATH), {});
+        QString question;
+        const bool asked = WaitForWindow(QStringLiteral("^Vitrelle$"), &question);
+        if (asked) {
+            RunXdotool(Environment(), {"windowfocus", "--sync", question});
+            RunXdotool(Environment(), {"key", "Return"});
+        }
+        const bool restored = WaitForWindow(QStringLiteral("^無題 \\* - Vitrelle$"), &window);
+        const QStringList left =
+            QDir(RecoveryFolder()).entryList({QStringLiteral("*.ovrelaproj")}, QDir::Files);
+        const QString nextId = QString::number(next.processId());
+        next.kill();
+        next.waitForFinished(5000);
+        QVERIFY(asked);
+        QVERIFY(restored);
+        // The copy taken is gone; at most the new instance's own copy is there.
+        for (const QString& copy : left)
+            QVERIFY(copy.startsWith(nextId + u'-'));
     }
 };
 
