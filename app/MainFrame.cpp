@@ -1,10 +1,10 @@
 #include "app/MainFrame.h"
 
 #include "document/OvrelaDoc.h"
-#include "gui/AppEvents.h"
 #include "gui/CommandStrings.h"
 #include "gui/CommandTable.h"
 #include "gui/Shortcuts.h"
+#include "gui/WindowMessages.h"
 #include "model/UserPrompt.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ void CMainFrame::CheckPointerAndPanes() {
     const bool over = QApplication::widgetAt(QCursor::pos()) != nullptr;
     if (over != pointerOverApp) {
         pointerOverApp = over;
-        SendToDescendants(this, WM_APP_POINTEROVERAPP, over ? 1 : 0);
+        SendToDescendants(this, PointerOverAppMessage{over});
     }
     UpdateCommandStates();
 }
@@ -80,19 +80,15 @@ bool CMainFrame::event(QEvent* event) {
         RunCommand(static_cast<CCommandEvent*>(event)->command);
         return true;
     }
-    switch (CAppEvent::MessageOf(event)) {
-    case WM_APP_OPENPROJECT: {
-        auto* message = static_cast<CAppEvent*>(event);
-        if (const QString* path = std::any_cast<QString>(&message->lParam))
-            OnOpenProjectMessage(*path);
+    if (const auto* open = PayloadOf<OpenProjectMessage>(event)) {
+        OnOpenProjectMessage(open->path);
         return true;
     }
-    case WM_APP_RESTOREPLACEMENT:
+    if (PayloadOf<RestorePlacementMessage>(event)) {
         RestorePlacement();
         return true;
-    default:
-        return QMainWindow::event(event);
     }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::OnOpenProjectMessage(const QString& path) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 class CAppSettings;
 class CCommandTable;
@@ -87,7 +88,7 @@ protected:
 private:
     void AddDocumentCommands();
     void AddClipboardCommands();
-    void PasteFromClipboard();
+    void PasteFromClipboard(std::optional<QPoint> at);
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

@@ -5,7 +5,6 @@
 #include "exchange/ClipboardCommands.h"
 #include "exchange/Import.h"
 #include "exchange/LayerCommands.h"
-#include "gui/AppEvents.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "model/UserPrompt.h"
@@ -91,21 +90,21 @@ void CMainFrame::AddClipboardCommands() {
         },
         changes);
     commands.Add(ID_COPY_COMPOSITE, [this] { CopyComposite(doc, Clipboard()); });
+    const auto whenPastable = [this] { return CommandState{canPaste, false}; };
     commands.Add(
-        ID_EDIT_PASTE, [this] { PasteFromClipboard(); },
-        [this] {
-            return CommandState{canPaste, false};
-        },
-        changes);
+        ID_EDIT_PASTE, [this] { PasteFromClipboard(std::nullopt); }, whenPastable, changes);
+    // The canvas's menu pastes toward the point it opened at.
+    commands.Add(
+        ID_EDIT_PASTE_HERE,
+        [this](const CommandContext& context) { PasteFromClipboard(context.docPoint); },
+        whenPastable, changes);
 }
 
-void CMainFrame::PasteFromClipboard() {
+void CMainFrame::PasteFromClipboard(std::optional<QPoint> at) {
     const QMimeData* data = Clipboard().mimeData();
     if (!data)
         return;
     doc.Prompt().BeginWait();
-    // The canvas places the block at the pointer when the paste came from its menu.
-    Paste(doc, nullptr, *data,
-          [this](CKLayerList& list) { SendToDescendants(this, WM_APP_PLACEPASTED, 0, &list); });
+    Paste(doc, nullptr, *data, at);
     doc.Prompt().EndWait();
 }

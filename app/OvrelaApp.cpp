@@ -10,9 +10,9 @@
 #include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
 #include "exchange/LayerCommands.h"
-#include "gui/AppEvents.h"
 #include "gui/CommandIds.h"
 #include "gui/SettingsStore.h"
+#include "gui/WindowMessages.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/MemoryCeiling.h"
@@ -88,7 +88,7 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
         OpenCommandLine(paths);
     KeepRecoveryCopies(recoveryFolder);
     services.cleanExportFolder();
-    SendAppMessage(frame.get(), WM_APP_RESTOREPLACEMENT);
+    SendAppMessage(frame.get(), RestorePlacementMessage{});
     frame->show();
     qApp->installEventFilter(this);
     // The desktop session is ending: keep the placement and offer to save.
@@ -314,7 +314,7 @@ bool COvrelaApp::eventFilter(QObject* watched, QEvent* event) {
         const bool down = event->type() == QEvent::KeyPress;
         if (key->key() == Qt::Key_Control && down != ctrlDown) {
             ctrlDown = down;
-            SendToDescendants(frame.get(), WM_APP_CTRLKEYCHANGED, down ? 1 : 0);
+            SendToDescendants(frame.get(), CtrlKeyChangedMessage{down});
         }
         break;
     }

@@ -16,10 +16,10 @@
 #include "canvas/OvrelaView.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/LayerCommands.h"
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
 #include "gui/WidgetPrompt.h"
+#include "gui/WindowMessages.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
 #include "model/KLayerI.h"
@@ -161,7 +161,7 @@ TenPictures& Ten() {
 }
 
 void Reset(TenPictures& scene) {
-    SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, 3);
+    SendAppMessage(&scene.Ctrl(), SetZoomMessage{3});
     scene.Ctrl().horizontalScrollBar()->setValue(0);
     scene.Ctrl().verticalScrollBar()->setValue(0);
     scene.Repaint();
@@ -198,7 +198,7 @@ void BM_ZoomChange(benchmark::State& state) {
     TenPictures& scene = Ten();
     Reset(scene);
     Frames(state, [&](int n) {
-        SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, n % 2 == 0 ? 4 : 3);
+        SendAppMessage(&scene.Ctrl(), SetZoomMessage{n % 2 == 0 ? 4 : 3});
         scene.Repaint();
     });
 }
@@ -209,7 +209,7 @@ void BM_ZoomFirstBuild(benchmark::State& state) {
     TenPictures& scene = Ten();
     Reset(scene);
     Frames(state, [&](int n) {
-        SendAppMessage(&scene.Ctrl(), WM_APP_SETZOOM, n % 2 == 0 ? 2 : 3);
+        SendAppMessage(&scene.Ctrl(), SetZoomMessage{n % 2 == 0 ? 2 : 3});
         scene.Repaint();
     });
     Reset(scene);

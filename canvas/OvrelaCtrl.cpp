@@ -3,8 +3,8 @@
 
 #include "canvas/OvrelaView.h"
 #include "document/OvrelaDoc.h"
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
+#include "gui/WindowMessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -147,7 +147,7 @@ void COvrelaCtrl::ResetForDocument(int zoomIndex) {
     geometry.Reset(zoomIndex);
     SyncScrollBars();
     if (viewBar)
-        SendAppMessage(viewBar, WM_APP_ZOOMCHANGED, geometry.ZoomIndex());
+        SendAppMessage(viewBar, ZoomChangedMessage{geometry.ZoomIndex()});
     resizeCache.Clear();
     lowResCache.Clear();
     compositeDirty = true;
@@ -156,7 +156,7 @@ void COvrelaCtrl::ResetForDocument(int zoomIndex) {
 void COvrelaCtrl::ZoomAt(int zoomIndex, QPoint client) {
     geometry.ZoomAt(zoomIndex, client, Extent());
     if (viewBar)
-        SendAppMessage(viewBar, WM_APP_ZOOMCHANGED, zoomIndex);
+        SendAppMessage(viewBar, ZoomChangedMessage{zoomIndex});
     SyncScrollBars();
     compositeDirty = true;
     Invalidate();
@@ -301,40 +301,32 @@ void COvrelaCtrl::ResyncMouseMove() {
     ResyncMouseMove(CurrentButtons() | (ctrlDown ? FlagCtrl : 0));
 }
 
-bool COvrelaCtrl::HandleAppMessage(CAppEvent& message) {
-    switch (message.Message()) {
-    case WM_APP_LAYOUTCHANGED:
+bool COvrelaCtrl::HandleAppMessage(QEvent* event) {
+    if (PayloadOf<LayoutChangedMessage>(event)) {
         RefreshLayout();
-        message.result = 1;
-        return true;
-    case WM_APP_SETZOOM:
-        if (message.wParam != geometry.ZoomIndex())
-            ZoomAt(int(message.wParam), QPoint(0, 0));
-        message.result = 1;
-        return true;
-    case WM_APP_PLACEPASTED:
-    case WM_APP_PLACEDROPPED: {
-        const bool atPointer =
-            message.Message() == WM_APP_PLACEPASTED ? pasteAtPointer : dropAtPointer;
-        if (auto* const* list = std::any_cast<CKLayerList*>(&message.lParam);
-            list && *list && atPointer)
-            PlaceAtPointer(**list);
+        AnswerAppMessage(event, 1);
         return true;
     }
-    case WM_APP_POINTEROVERAPP:
-        OnPointerOverApp(message.wParam != 0);
+    if (const auto* zoom = PayloadOf<SetZoomMessage>(event)) {
+        if (zoom->zoomIndex != geometry.ZoomIndex())
+            ZoomAt(zoom->zoomIndex, QPoint(0, 0));
+        AnswerAppMessage(event, 1);
         return true;
-    case WM_APP_CTRLKEYCHANGED:
-        OnCtrlKeyChanged(message.wParam != 0);
-        message.result = 1;
-        return true;
-    default:
-        return false;
     }
+    if (const auto* pointer = PayloadOf<PointerOverAppMessage>(event)) {
+        OnPointerOverApp(pointer->over);
+        return true;
+    }
+    if (const auto* ctrl = PayloadOf<CtrlKeyChangedMessage>(event)) {
+        OnCtrlKeyChanged(ctrl->down);
+        AnswerAppMessage(event, 1);
+        return true;
+    }
+    return false;
 }
 
 bool COvrelaCtrl::event(QEvent* event) {
-    if (CAppEvent::MessageOf(event) && HandleAppMessage(static_cast<CAppEvent&>(*event)))
+    if (HandleAppMessage(event))
         return true;
     // Losing the window or the focus in the middle of a drag ends it.
     if ((event->type() == QEvent::WindowDeactivate || event->type() == QEvent::FocusOut) &&

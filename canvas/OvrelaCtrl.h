@@ -20,7 +20,6 @@
 #include <limits>
 #include <vector>
 
-class CAppEvent;
 class CAppSettings;
 class CCommandTable;
 struct CommandState;
@@ -162,7 +161,7 @@ private:
     void ScrollCommandOn(ScrollAxis axis, ScrollCommand command, int thumb = 0);
     void ScrollTo(ScrollAxis axis, int position);
     QScrollBar* Bar(ScrollAxis axis) const;
-    bool HandleAppMessage(CAppEvent& message);
+    bool HandleAppMessage(QEvent* event);
     void OnPointerOverApp(bool over);
     void OnCtrlKeyChanged(bool down);
     int CurrentButtons() const;
@@ -203,8 +202,9 @@ private:
     void ShowContextMenu();
     void SetPivotHere();
     void ReleasePivot();
-    // Moves a pasted or dropped block toward the last pointer position.
-    void PlaceAtPointer(CKLayerList& list);
+    // The document pixel under a client point, where pasted and dropped
+    // blocks go toward.
+    QPoint DocPixelAt(QPoint client) const;
 
     // Pictures and project files dropped on the canvas (OvrelaCtrl_Drop.cpp).
     int Drop(const QDropEvent& event);
@@ -235,8 +235,6 @@ private:
     const CCommandTable* commands = nullptr;
     QPointer<QMenu> contextMenu;
     QPoint contextPoint;
-    bool pasteAtPointer = false;
-    bool dropAtPointer = false;
     DragState drag;
 };
 

@@ -47,10 +47,6 @@ int COvrelaCtrl::Drop(const QDropEvent& event) {
     const auto ask = [this](bool moveAllowed) {
         return int(AskDropEffect(this, true, moveAllowed));
     };
-    dropAtPointer = true;
-    const int done =
-        PerformDrop(*doc, nullptr, *event.mimeData(), OfferedDropEffect(*doc, CtrlHeld(event)),
-                    front, front, FrameDropActions(*this, wait, ask));
-    dropAtPointer = false;
-    return done;
+    return PerformDrop(*doc, nullptr, *event.mimeData(), OfferedDropEffect(*doc, CtrlHeld(event)),
+                       front, front, FrameDropActions(*this, wait, ask, DocPixelAt(lastPointer)));
 }

@@ -72,9 +72,6 @@ CommandState COvrelaCtrl::MenuCommandState(int command) const {
         const LayerListPtr list = CurrentList();
         return {idle && list && list->pivotMode, false};
     }
-    case ID_EDIT_PASTE_HERE:
-        command = ID_EDIT_PASTE;
-        break;
     default:
         break;
     }
@@ -93,9 +90,7 @@ void COvrelaCtrl::RunMenuCommand(int command) {
         ReleasePivot();
         break;
     case ID_EDIT_PASTE_HERE:
-        pasteAtPointer = true;
-        commands->Run(ID_EDIT_PASTE);
-        pasteAtPointer = false;
+        commands->Run(command, {DocPixelAt(lastPointer)});
         break;
     default:
         commands->Run(command);
@@ -154,7 +149,7 @@ void COvrelaCtrl::ReleasePivot() {
     RepaintNow();
 }
 
-void COvrelaCtrl::PlaceAtPointer(CKLayerList& list) {
-    const KPointF at = ClientToDoc(lastPointer);
-    MoveBlockToward(list, QPoint(int(std::trunc(at.x)), int(std::trunc(at.y))));
+QPoint COvrelaCtrl::DocPixelAt(QPoint client) const {
+    const KPointF at = ClientToDoc(client);
+    return QPoint(int(std::trunc(at.x)), int(std::trunc(at.y)));
 }

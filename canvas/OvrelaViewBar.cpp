@@ -1,8 +1,8 @@
 #include "canvas/OvrelaViewBar.h"
 
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
+#include "gui/WindowMessages.h"
 #include "gui/ZoomLevels.h"
 
 #include <QComboBox>
@@ -53,7 +53,7 @@ void COvrelaViewBar::FillPatternList() {
 
 void COvrelaViewBar::OnZoomChosen(int index) {
     if (canvas)
-        SendAppMessage(canvas, WM_APP_SETZOOM, index);
+        SendAppMessage(canvas, SetZoomMessage{index});
 }
 
 void COvrelaViewBar::OnPatternChosen(int index) {
@@ -61,20 +61,19 @@ void COvrelaViewBar::OnPatternChosen(int index) {
         return;
     settings.checkerPatternIndex = index;
     settings.Store().WriteInt(sectionSettings, settingsKey::checkerPattern, index);
-    SendToDescendants(window(), WM_APP_LAYOUTCHANGED, 0);
+    SendToDescendants(window(), LayoutChangedMessage{false});
 }
 
 bool COvrelaViewBar::event(QEvent* event) {
-    switch (CAppEvent::MessageOf(event)) {
-    case WM_APP_ZOOMCHANGED:
-        zoomList->setCurrentIndex(ClampZoomIndex(int(static_cast<CAppEvent*>(event)->wParam)));
+    if (const auto* zoom = PayloadOf<ZoomChangedMessage>(event)) {
+        zoomList->setCurrentIndex(ClampZoomIndex(zoom->zoomIndex));
         return true;
-    case WM_APP_LAYOUTCHANGED:
+    }
+    if (const auto* layout = PayloadOf<LayoutChangedMessage>(event)) {
         // The settings pages changed the patterns.
-        if (static_cast<CAppEvent*>(event)->wParam != 0)
+        if (layout->fromSettings)
             FillPatternList();
         return true;
-    default:
-        return QWidget::event(event);
     }
+    return QWidget::event(event);
 }

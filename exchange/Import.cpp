@@ -207,7 +207,7 @@ LayerPtr TakeCanvas(std::vector<LayerPtr>& layers) {
 }
 
 bool Paste(COvrelaDoc& doc, CDocView* sender, const QMimeData& clipboard,
-           const std::function<void(CKLayerList&)>& place) {
+           std::optional<QPoint> at) {
     bool fromSelf = false;
     std::vector<LayerPtr> layers =
         ReadOwnLayers(clipboard, doc.cacheMan, fromSelf).value_or(std::vector<LayerPtr>{});
@@ -220,8 +220,8 @@ bool Paste(COvrelaDoc& doc, CDocView* sender, const QMimeData& clipboard,
     const LayerPtr canvas = TakeCanvas(layers);
     doc.DoEdit(sender, HINT_ALL, [&](CKLayerList& list) {
         InsertBlock(list, layers, canvas, -1);
-        if (place)
-            place(list);
+        if (at)
+            MoveBlockToward(list, *at);
     });
     return true;
 }
@@ -359,8 +359,8 @@ int PerformDrop(COvrelaDoc& doc, CDocView* sender, const QMimeData& data, int ef
         return DropNone;
     doc.DoEdit(sender, HINT_ALL, [&](CKLayerList& list) {
         list.InsertLayers(layers, insertPosition, false);
-        if (actions.placeDropped)
-            actions.placeDropped(list);
+        if (actions.placeAt)
+            MoveBlockToward(list, *actions.placeAt);
     });
     return DropCopy;
 }

@@ -41,11 +41,11 @@ ReadOwnLayers(const QMimeData& data, const std::shared_ptr<CCacheMan>& cacheMan,
 // Removes every canvas layer from layers and returns the first of them.
 LayerPtr TakeCanvas(std::vector<LayerPtr>& layers);
 
-// Pastes what the clipboard holds as one edit; place runs inside the edit with
-// the new state (the canvas moves a block pasted at the pointer). False, and
-// nothing changed, when nothing could be pasted.
+// Pastes what the clipboard holds as one edit; pasted at a document point (the
+// canvas's menu), the block moves toward it as MoveBlockToward says. False,
+// and nothing changed, when nothing could be pasted.
 bool Paste(COvrelaDoc& doc, CDocView* sender, const QMimeData& clipboard,
-           const std::function<void(CKLayerList&)>& place);
+           std::optional<QPoint> at = std::nullopt);
 
 // Moves the selected block right and down until its centre reaches point,
 // never left or up; a block alone in the document stays where it is.
@@ -63,8 +63,8 @@ struct DropActions {
     // The question after a right-button drag: copy, move (when allowed) or
     // nothing; returns a DropEffect.
     std::function<int(bool moveAllowed)> askEffect;
-    // Inside the edit of dropped pictures: place them at the drop point.
-    std::function<void(CKLayerList&)> placeDropped;
+    // Where dropped pictures go toward (the canvas's drop point), if anywhere.
+    std::optional<QPoint> placeAt;
     // A dropped project file: ask, then open it.
     std::function<void(const QString&)> openProject;
 };

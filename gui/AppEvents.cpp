@@ -4,28 +4,23 @@
 #include <QPointer>
 #include <QWidget>
 
-unsigned CAppEvent::MessageOf(const QEvent* event) {
-    const unsigned type = event->type();
-    return type >= WM_APP_VALUECOMMIT && type <= WM_APP_PLACEDROPPED ? type : 0;
-}
-
-qintptr SendAppMessage(QObject* receiver, AppMessage message, qintptr wParam, std::any lParam) {
-    CAppEvent event(message, wParam, std::move(lParam));
+qintptr SendAppEvent(QObject* receiver, CAppEvent& event) {
+    event.result = 0;
     QCoreApplication::sendEvent(receiver, &event);
     return event.result;
 }
 
-void PostAppMessage(QObject* receiver, AppMessage message, qintptr wParam, std::any lParam) {
-    QCoreApplication::postEvent(receiver, new CAppEvent(message, wParam, std::move(lParam)));
+void PostAppEvent(QObject* receiver, CAppEvent* event) {
+    QCoreApplication::postEvent(receiver, event);
 }
 
-void SendToDescendants(QWidget* root, AppMessage message, qintptr wParam, const std::any& lParam) {
+void SendToEachDescendant(QWidget* root, CAppEvent& event) {
     // A receiver may create or delete widgets while handling the message, so
     // every receiver is held by a guard and the list is taken up front.
     const QList<QWidget*> found = root->findChildren<QWidget*>();
     std::vector<QPointer<QWidget>> receivers(found.begin(), found.end());
     for (const QPointer<QWidget>& receiver : receivers) {
         if (receiver)
-            SendAppMessage(receiver, message, wParam, lParam);
+            SendAppEvent(receiver, event);
     }
 }

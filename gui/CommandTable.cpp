@@ -4,6 +4,13 @@ void CCommandTable::Add(int command, Handler handler, UpdateRule rule, CommandEf
     entries[command] = Entry{std::move(handler), std::move(rule), effect};
 }
 
+void CCommandTable::Add(int command, std::function<void()> handler, UpdateRule rule,
+                        CommandEffect effect) {
+    Add(
+        command, [handler = std::move(handler)](const CommandContext&) { handler(); },
+        std::move(rule), effect);
+}
+
 CommandState CCommandTable::State(int command) const {
     const auto found = entries.find(command);
     if (found == entries.end())
@@ -15,13 +22,13 @@ CommandState CCommandTable::State(int command) const {
     return state;
 }
 
-bool CCommandTable::Run(int command) const {
+bool CCommandTable::Run(int command, const CommandContext& context) const {
     const auto found = entries.find(command);
     if (found == entries.end() || !State(command).enabled)
         return false;
     // The handler may replace this table's entries (a command that rebuilds a
     // menu); run a copy.
     const Handler handler = found->second.handler;
-    handler();
+    handler(context);
     return true;
 }

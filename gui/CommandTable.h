@@ -1,12 +1,21 @@
 #pragma once
 
+#include <QPoint>
+
 #include <functional>
 #include <map>
+#include <optional>
 
 // Whether a command can run now, and whether its menu item shows a check.
 struct CommandState {
     bool enabled = true;
     bool checked = false;
+};
+
+// Where a command was asked for: a context menu of the canvas gives the
+// document point it opened at (paste here, pivot here).
+struct CommandContext {
+    std::optional<QPoint> docPoint;
 };
 
 // What a command does to the document: commands that change it or move
@@ -19,12 +28,15 @@ enum class CommandEffect { ReadsOnly, ChangesDocument };
 // through this table, so one rule governs every way of reaching a command.
 class CCommandTable {
 public:
-    using Handler = std::function<void()>;
+    using Handler = std::function<void(const CommandContext&)>;
     using UpdateRule = std::function<CommandState()>;
 
     // Without a rule the command is always enabled. A later entry for the same
     // command replaces the earlier one.
     void Add(int command, Handler handler, UpdateRule rule = {},
+             CommandEffect effect = CommandEffect::ReadsOnly);
+    // The same for a command that needs no context.
+    void Add(int command, std::function<void()> handler, UpdateRule rule = {},
              CommandEffect effect = CommandEffect::ReadsOnly);
     bool Has(int command) const { return entries.count(command) != 0; }
 
@@ -36,7 +48,7 @@ public:
     CommandState State(int command) const;
 
     // Runs the command when it is enabled now; returns whether it ran.
-    bool Run(int command) const;
+    bool Run(int command, const CommandContext& context = {}) const;
 
 private:
     struct Entry {

@@ -1,7 +1,7 @@
 #include "gui/DropEffectMenu.h"
 
-#include "gui/AppEvents.h"
 #include "gui/CommandIds.h"
+#include "gui/WindowMessages.h"
 
 #include <QCursor>
 #include <QDropEvent>
@@ -59,7 +59,8 @@ void AnswerDrag(QDropEvent& event, int effect) {
 }
 
 DropActions FrameDropActions(QWidget& target, CDropWait& wait,
-                             const std::function<int(bool moveAllowed)>& ask) {
+                             const std::function<int(bool moveAllowed)>& ask,
+                             std::optional<QPoint> placeAt) {
     DropActions actions;
     actions.askEffect = [&wait, ask](bool moveAllowed) {
         const int effect = ask(moveAllowed);
@@ -67,11 +68,9 @@ DropActions FrameDropActions(QWidget& target, CDropWait& wait,
             wait.Begin();
         return effect;
     };
-    actions.placeDropped = [&target](CKLayerList& list) {
-        SendToDescendants(target.window(), WM_APP_PLACEDROPPED, 0, &list);
-    };
+    actions.placeAt = placeAt;
     actions.openProject = [&target](const QString& path) {
-        PostAppMessage(target.window(), WM_APP_OPENPROJECT, 0, path);
+        PostAppMessage(target.window(), OpenProjectMessage{path});
     };
     return actions;
 }

@@ -49,7 +49,8 @@ bool CtrlHeld(const QDropEvent& event);
 void AnswerDrag(QDropEvent& event, int effect);
 
 // What a drop on a window of the main frame needs: the question after a right
-// drag through ask (the wait cursor begins once it is answered), dropped
-// pictures placed by the frame's windows, a project file opened by the frame.
+// drag through ask (the wait cursor begins once it is answered), the point
+// dropped pictures go toward, a project file opened by the frame.
 DropActions FrameDropActions(QWidget& target, CDropWait& wait,
-                             const std::function<int(bool moveAllowed)>& ask);
+                             const std::function<int(bool moveAllowed)>& ask,
+                             std::optional<QPoint> placeAt = std::nullopt);

@@ -17,8 +17,6 @@ enum AppMessage : unsigned {
     WM_APP_SLIDERNOTIFY = 32880,
     WM_APP_POINTEROVERAPP = 32881,
     WM_APP_CTRLKEYCHANGED = 32882,
-    WM_APP_PLACEPASTED = 32883,
-    WM_APP_PLACEDROPPED = 32884,
 };
 
 // What a view is told has changed; each view decides how much to rebuild.

@@ -24,7 +24,7 @@ void CEditX::ReportCommit(CommitReason reason) {
     std::optional<CInternalUpdateAnchor> anchor;
     if (reason == COMMIT_CHANGE)
         anchor.emplace(reporting);
-    SendAppMessage(receiver, WM_APP_VALUECOMMIT, controlId, int(reason));
+    SendAppMessage(receiver, ValueCommitMessage{controlId, reason});
 }
 
 int64_t CEditX::GetInteger() const {

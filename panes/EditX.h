@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/AppEvents.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
@@ -11,9 +13,15 @@ enum CommitReason : int {
     COMMIT_CHANGE = 4,
 };
 
+struct ValueCommitMessage {
+    static constexpr AppMessage message = WM_APP_VALUECOMMIT;
+    int control = 0;
+    CommitReason reason = COMMIT_CHANGE;
+};
+
 // A single-line field the program can fill without the fill counting as the
-// user's change, and that reports a committed value to its owner with
-// WM_APP_VALUECOMMIT (wParam the control id, lParam the CommitReason). The
+// user's change, and that reports a committed value to its owner with a
+// ValueCommitMessage (the control id and the CommitReason). The
 // owner decides when to report: the property pane reports every text change
 // and Enter; the dialogs handle their text changes themselves.
 class CEditX : public QLineEdit {

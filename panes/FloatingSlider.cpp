@@ -14,11 +14,9 @@
 #include <QStyleOptionMenuItem>
 
 CFloatingSliderDialog::CFloatingSliderDialog(QWidget* mainWindow, QPoint anchor, double minimum,
-                                             double maximum, CEditX* target, QObject* notifyWindow,
-                                             AppMessage notification)
+                                             double maximum, CEditX* target, QObject* notifyWindow)
     : QFrame(mainWindow, Qt::Tool | Qt::FramelessWindowHint), minimum(minimum), maximum(maximum),
-      target(target), notifyWindow(notifyWindow), notification(notification),
-      slider(new QSlider(Qt::Vertical, this)) {
+      target(target), notifyWindow(notifyWindow), slider(new QSlider(Qt::Vertical, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("floatingSlider"));
     setFrameShape(QFrame::Box);
@@ -85,7 +83,7 @@ void CFloatingSliderDialog::OnThumbReleased() {
 
 void CFloatingSliderDialog::Notify(SliderNotification what) {
     if (notifyWindow)
-        SendAppMessage(notifyWindow, notification, what);
+        SendAppMessage(notifyWindow, SliderMessage{what});
 }
 
 void CFloatingSliderDialog::CheckPointer() {
@@ -109,8 +107,8 @@ void CFloatingSliderDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 CFloatingSliderTriggerCtrl::CFloatingSliderTriggerCtrl(CEditX* target, QObject* notifyWindow,
-                                                       AppMessage notification, QWidget* parent)
-    : QWidget(parent), target(target), notifyWindow(notifyWindow), notification(notification) {
+                                                       QWidget* parent)
+    : QWidget(parent), target(target), notifyWindow(notifyWindow) {
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
     if (target)
@@ -126,7 +124,7 @@ void CFloatingSliderTriggerCtrl::Open() {
     if (slider)
         return;
     slider = new CFloatingSliderDialog(window(), mapToGlobal(QPoint(0, 0)), minimum, maximum,
-                                       target, notifyWindow, notification);
+                                       target, notifyWindow);
     slider->show();
     slider->activateWindow();
 }

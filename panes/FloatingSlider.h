@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppMessages.h"
+#include "gui/AppEvents.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -16,6 +16,11 @@ enum SliderNotification : int {
     SLIDER_DRAG_ENDS = 1,
 };
 
+struct SliderMessage {
+    static constexpr AppMessage message = WM_APP_SLIDERNOTIFY;
+    SliderNotification what = SLIDER_DRAG_BEGINS;
+};
+
 // A small borderless pop-up with a vertical slider that edits the number in a
 // field: the top of the slider is the maximum. It writes the field's text the
 // ordinary way, so the field's owner commits every value; a thumb drag is told
@@ -28,7 +33,7 @@ public:
     static constexpr int autoCloseMs = 100;
 
     CFloatingSliderDialog(QWidget* mainWindow, QPoint anchor, double minimum, double maximum,
-                          CEditX* target, QObject* notifyWindow, AppMessage notification);
+                          CEditX* target, QObject* notifyWindow);
     ~CFloatingSliderDialog() override;
 
     QSlider* Slider() const { return slider; }
@@ -51,7 +56,6 @@ private:
     double maximum;
     QPointer<CEditX> target;
     QPointer<QObject> notifyWindow;
-    AppMessage notification;
     QSlider* slider;
     QTimer timer;
     bool dragging = false;
@@ -63,9 +67,8 @@ class CFloatingSliderTriggerCtrl : public QWidget {
     Q_OBJECT
 public:
     // The slider edits target between minimum and maximum (0 and 100 unless
-    // set) and tells notifyWindow of drags with notification.
-    CFloatingSliderTriggerCtrl(CEditX* target, QObject* notifyWindow, AppMessage notification,
-                               QWidget* parent = nullptr);
+    // set) and tells notifyWindow of drags with a SliderMessage.
+    CFloatingSliderTriggerCtrl(CEditX* target, QObject* notifyWindow, QWidget* parent = nullptr);
 
     void SetRange(double minimum, double maximum);
     bool IsHovering() const { return hover; }
@@ -82,7 +85,6 @@ protected:
 private:
     QPointer<CEditX> target;
     QPointer<QObject> notifyWindow;
-    AppMessage notification;
     double minimum = 0;
     double maximum = 100;
     bool hover = false;

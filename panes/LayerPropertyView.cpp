@@ -1,8 +1,8 @@
 #include "panes/LayerPropertyView.h"
 
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/Shortcuts.h"
+#include "gui/WindowMessages.h"
 #include "panes/ColorSwatch.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
@@ -137,7 +137,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     QLabel* opacityLabel = AddLabel(idOpacityLabel, QStringLiteral("不透過率(%)"), widget);
     opacityLabel->setMinimumWidth(dlu.X(40));
     CEditX* opacity = AddField(idOpacity, 32, widget);
-    trigger = new CFloatingSliderTriggerCtrl(opacity, this, WM_APP_SLIDERNOTIFY, widget);
+    trigger = new CFloatingSliderTriggerCtrl(opacity, this, widget);
     trigger->SetRange(0, 100);
     Register(idOpacityTrigger, trigger);
     const int side = opacity->sizeHint().height();
@@ -273,30 +273,23 @@ QSize CLayerPropertyView::sizeHint() const {
 }
 
 bool CLayerPropertyView::event(QEvent* event) {
-    const unsigned appMessage = CAppEvent::MessageOf(event);
-    if (!appMessage)
-        return QScrollArea::event(event);
-    const auto* message = static_cast<CAppEvent*>(event);
-    switch (appMessage) {
-    case WM_APP_VALUECOMMIT: {
-        const auto* reason = std::any_cast<int>(&message->lParam);
-        OnValueCommit(int(message->wParam), reason ? *reason : int(COMMIT_CHANGE));
+    if (const auto* commit = PayloadOf<ValueCommitMessage>(event)) {
+        OnValueCommit(commit->control, commit->reason);
         return true;
     }
-    case WM_APP_SLIDERNOTIFY:
-        OnSliderNotify(int(message->wParam));
-        return true;
-    case WM_APP_COLORNOTIFY: {
-        const auto* argb = std::any_cast<uint32_t>(&message->lParam);
-        OnColorNotify(int(message->wParam), argb ? *argb : 0);
+    if (const auto* slider = PayloadOf<SliderMessage>(event)) {
+        OnSliderNotify(slider->what);
         return true;
     }
-    case WM_APP_LAYOUTCHANGED:
+    if (const auto* color = PayloadOf<ColorMessage>(event)) {
+        OnColorNotify(color->what, color->argb);
+        return true;
+    }
+    if (PayloadOf<LayoutChangedMessage>(event)) {
         OnLayoutChanged();
         return true;
-    default:
-        return QScrollArea::event(event);
     }
+    return QScrollArea::event(event);
 }
 
 bool CLayerPropertyView::eventFilter(QObject* watched, QEvent* event) {

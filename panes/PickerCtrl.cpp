@@ -1,7 +1,5 @@
 #include "panes/PickerCtrl.h"
 
-#include "gui/AppEvents.h"
-
 #include <QMouseEvent>
 
 CPickerCtrl::CPickerCtrl(int controlId, QObject* notifyWindow, QWidget* parent)
@@ -9,8 +7,8 @@ CPickerCtrl::CPickerCtrl(int controlId, QObject* notifyWindow, QWidget* parent)
 
 void CPickerCtrl::Notify(PickerNotification::Code code, int first, int second) {
     if (notifyWindow)
-        SendAppMessage(notifyWindow, WM_APP_VALUECOMMIT, controlId,
-                       PickerNotification{code, first, second});
+        SendAppMessage(notifyWindow,
+                       PickerMessage{controlId, PickerNotification{code, first, second}});
 }
 
 void CPickerCtrl::mousePressEvent(QMouseEvent* event) {

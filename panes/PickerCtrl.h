@@ -1,15 +1,23 @@
 #pragma once
 
+#include "gui/AppEvents.h"
+
 #include <QPointer>
 #include <QWidget>
 
-// What a picker tells its dialog, with WM_APP_VALUECOMMIT (wParam the
-// picker's control id, lParam this record).
+// What a picker tells its dialog.
 struct PickerNotification {
     enum Code : int { Begin = 0, Changed = 1, End = 2 };
     int code = Begin;
     int first = 0;
     int second = 0;
+};
+
+// It shares its number with a field's commit; each finds only its own.
+struct PickerMessage {
+    static constexpr AppMessage message = WM_APP_VALUECOMMIT;
+    int control = 0;
+    PickerNotification note;
 };
 
 // A control the user picks a value from by pressing the left button and

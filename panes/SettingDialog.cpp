@@ -1,8 +1,8 @@
 #include "panes/SettingDialog.h"
 
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
+#include "gui/WindowMessages.h"
 #include "gui/ZoomLevels.h"
 #include "model/UserPrompt.h"
 
@@ -163,5 +163,5 @@ void CSettingDialog::Save() {
         store.WriteString(sectionSettings, settingsKey::CheckerPatternColor(int(i) + 1),
                           FormatCheckerPattern(working[i]));
     if (mainWindow)
-        SendToDescendants(mainWindow, WM_APP_LAYOUTCHANGED, 1);
+        SendToDescendants(mainWindow, LayoutChangedMessage{true});
 }

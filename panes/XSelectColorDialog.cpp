@@ -69,10 +69,9 @@ QString HexTextOf(uint32_t argb, bool alphaEnabled) {
 
 CXSelectColorDialog::CXSelectColorDialog(const QString& title, QObject* owner,
                                          CSettingsStore& store, QWidget* mainWindow,
-                                         bool alphaEnabled, AppMessage notification)
+                                         bool alphaEnabled)
     : QDialog(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), title(title),
-      owner(owner), store(store), mainWindow(mainWindow), alphaEnabled(alphaEnabled),
-      notification(notification) {
+      owner(owner), store(store), mainWindow(mainWindow), alphaEnabled(alphaEnabled) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("colorDialog"));
     setWindowTitle(title);
@@ -249,7 +248,7 @@ void CXSelectColorDialog::ComposeAndReport() {
 
 void CXSelectColorDialog::Report(ColorNotification what, uint32_t argb) {
     if (owner)
-        SendAppMessage(owner, notification, what, argb);
+        SendAppMessage(owner, ColorMessage{what, argb});
 }
 
 void CXSelectColorDialog::ReportColor(uint32_t argb) {
@@ -265,10 +264,8 @@ void CXSelectColorDialog::ReportColor(uint32_t argb) {
 }
 
 bool CXSelectColorDialog::event(QEvent* event) {
-    if (CAppEvent::MessageOf(event) == WM_APP_VALUECOMMIT) {
-        const auto* message = static_cast<CAppEvent*>(event);
-        if (const auto* note = std::any_cast<PickerNotification>(&message->lParam))
-            OnPicker(int(message->wParam), *note);
+    if (const auto* picked = PayloadOf<PickerMessage>(event)) {
+        OnPicker(picked->control, picked->note);
         return true;
     }
     return QDialog::event(event);

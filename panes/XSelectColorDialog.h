@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppMessages.h"
+#include "gui/AppEvents.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,13 +18,18 @@ class QLabel;
 class QSlider;
 struct PickerNotification;
 
-// What the colour dialog tells its owner (wParam; lParam is the colour for
-// COLOR_CHANGED).
+// What the colour dialog tells its owner; the colour comes with COLOR_CHANGED.
 enum ColorNotification : int {
     COLOR_CLOSED = 0,
     COLOR_BEGIN = 1,
     COLOR_CHANGED = 2,
     COLOR_END = 3,
+};
+
+struct ColorMessage {
+    static constexpr AppMessage message = WM_APP_COLORNOTIFY;
+    ColorNotification what = COLOR_CLOSED;
+    uint32_t argb = 0;
 };
 
 // The colour a text of the hexadecimal field stands for: blanks and one "#"
@@ -64,8 +69,7 @@ public:
     // Made modeless and owned by mainWindow, placed where it was last time.
     // alphaEnabled false hides the opacity controls and keeps colours opaque.
     CXSelectColorDialog(const QString& title, QObject* owner, CSettingsStore& store,
-                        QWidget* mainWindow, bool alphaEnabled = true,
-                        AppMessage notification = WM_APP_COLORNOTIFY);
+                        QWidget* mainWindow, bool alphaEnabled = true);
     ~CXSelectColorDialog() override;
 
     uint32_t Color() const { return color; }
@@ -128,7 +132,6 @@ private:
     CSettingsStore& store;
     QPointer<QWidget> mainWindow;
     bool alphaEnabled;
-    AppMessage notification;
 
     uint32_t color = 0xFFFFFFFF;
     int a = 255, r = 255, g = 255, b = 255;

@@ -1,8 +1,8 @@
 #include "canvas/OvrelaCtrl.h"
 #include "common/AppFixtures.h"
 #include "common/TestRegistry.h"
-#include "gui/AppEvents.h"
 #include "gui/Shortcuts.h"
+#include "gui/WindowMessages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,16 +17,16 @@ using namespace fixtures;
 
 namespace {
 
-// Records the program's messages it receives.
+// Records what the pointer-over-program messages it receives say.
 class MessageProbe : public QWidget {
 public:
     using QWidget::QWidget;
     bool event(QEvent* event) override {
-        if (const unsigned message = CAppEvent::MessageOf(event))
-            received << qMakePair(message, static_cast<CAppEvent*>(event)->wParam);
+        if (const auto* pointer = PayloadOf<PointerOverAppMessage>(event))
+            received << pointer->over;
         return QWidget::event(event);
     }
-    QList<QPair<unsigned, qintptr>> received;
+    QList<bool> received;
 };
 
 // The menu bar as lines "path = command", separators as "path —".
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(temp.store.ReadInt(sectionFrame, "PropertyWidth", -1), 280);
 
         FrameKit again(temp.store);
-        SendAppMessage(again.frame.get(), WM_APP_RESTOREPLACEMENT);
+        SendAppMessage(again.frame.get(), RestorePlacementMessage{});
         again.frame->show();
         QCoreApplication::processEvents();
         QCOMPARE(again.frame->isMaximized(), maximized);
@@ -322,13 +322,7 @@ private Q_SLOTS:
         kit.frame->CheckPointerAndPanes();
         QCursor::setPos(QPoint(5000, 5000));
         kit.frame->CheckPointerAndPanes();
-        QList<QPair<unsigned, qintptr>> told;
-        for (const auto& message : probe->received) {
-            if (message.first == WM_APP_POINTEROVERAPP)
-                told << message;
-        }
-        QCOMPARE(told, (QList<QPair<unsigned, qintptr>>{{WM_APP_POINTEROVERAPP, 1},
-                                                        {WM_APP_POINTEROVERAPP, 0}}));
+        QCOMPARE(probe->received, (QList<bool>{true, false}));
     }
 
     void droppedProjectAsksFirst_data() {
@@ -350,7 +344,7 @@ private Q_SLOTS:
         };
         kit.prompt.answers.push_back(CUserPrompt::Answer(answer));
         const QString path = QStringLiteral("/tmp/dropped.png.ovrelaproj");
-        PostAppMessage(kit.frame.get(), WM_APP_OPENPROJECT, 0, path);
+        PostAppMessage(kit.frame.get(), OpenProjectMessage{path});
         QCoreApplication::processEvents();
         QCOMPARE(
             kit.prompt.messages,

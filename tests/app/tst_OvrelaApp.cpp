@@ -3,7 +3,7 @@
 #include "common/AppFixtures.h"
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
-#include "gui/AppEvents.h"
+#include "gui/WindowMessages.h"
 #include "model/KLayerI.h"
 
 #include <QImage>
@@ -40,8 +40,8 @@ class CtrlProbe : public QWidget {
 public:
     using QWidget::QWidget;
     bool event(QEvent* event) override {
-        if (CAppEvent::MessageOf(event) == WM_APP_CTRLKEYCHANGED)
-            states << static_cast<CAppEvent*>(event)->wParam;
+        if (const auto* ctrl = PayloadOf<CtrlKeyChangedMessage>(event))
+            states << qintptr(ctrl->down);
         return QWidget::event(event);
     }
     QList<qintptr> states;

@@ -5,9 +5,9 @@
 #include "common/FakePrompt.h"
 #include "common/ScopedTmpDir.h"
 #include "document/OvrelaDoc.h"
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
+#include "gui/WindowMessages.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -135,7 +135,7 @@ struct CanvasKit {
         QApplication::sendEvent(Viewport(), &move);
     }
 
-    void PointerOverApp(bool over) { SendAppMessage(&Ctrl(), WM_APP_POINTEROVERAPP, over); }
+    void PointerOverApp(bool over) { SendAppMessage(&Ctrl(), PointerOverAppMessage{over}); }
 
     QImage Grab() const {
         return Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(int, delta);
         CanvasKit kit;
         MakeLarge(kit);
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, zoom);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{zoom});
         kit.Ctrl().verticalScrollBar()->setValue(40);
         const QPoint before = Scroll(kit);
         Wheel(kit, {100, 100}, delta, Qt::ControlModifier);
@@ -91,9 +91,9 @@ private Q_SLOTS:
         kit.Ctrl().horizontalScrollBar()->setValue(250);
         kit.Ctrl().verticalScrollBar()->setValue(100);
         const QPoint origin = kit.Ctrl().Geometry().DocPointAt({0, 0});
-        QCOMPARE(SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 3), 1);
+        QCOMPARE(SendAppMessage(&kit.Ctrl(), SetZoomMessage{3}), 1);
         QCOMPARE(Scroll(kit), QPoint(250, 100));
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 6);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{6});
         QCOMPARE(Zoom(kit), 6);
         QCOMPARE(kit.Ctrl().Geometry().DocPointAt({0, 0}), origin);
         QCOMPARE(kit.Ctrl().horizontalScrollBar()->value(), 250);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         bar->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(Scroll(kit).y(), 0);
         // At 400 % a page is the client's height in document pixels: four screens.
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 6);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{6});
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(Scroll(kit).y(), client);
         QCOMPARE(bar->value(), client);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!kit.Ctrl().IsCompositeDirty());
         // A change no view was told of shows after the message.
         kit.List()->layers[1]->width = 2000;
-        QCOMPARE(SendAppMessage(&kit.Ctrl(), WM_APP_LAYOUTCHANGED, 0), 1);
+        QCOMPARE(SendAppMessage(&kit.Ctrl(), LayoutChangedMessage{false}), 1);
         QVERIFY(kit.Ctrl().IsCompositeDirty());
         QVERIFY(kit.Ctrl().Geometry().MaxScroll(ScrollAxis::Horizontal) > 0);
     }

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 
 #include "exchange/ClipboardFormats.h"
+#include "gui/WindowMessages.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -23,15 +24,15 @@ bool DropOnCanvas(CanvasKit& kit, const QMimeData& data, QPoint at) {
     return drop.isAccepted();
 }
 
-// Records the messages posted to a window.
+// Records the project files the window is asked to open.
 class PostedMessages : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (const unsigned message = CAppEvent::MessageOf(event))
-            messages.append(message);
+        if (const auto* open = PayloadOf<OpenProjectMessage>(event))
+            projects.append(open->path);
         return false;
     }
-    QList<unsigned> messages;
+    QStringList projects;
 };
 
 } // namespace
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         DropOnCanvas(kit, data, kit.At(10, 10));
-        QTRY_VERIFY(posted.messages.contains(unsigned(WM_APP_OPENPROJECT)));
+        QTRY_COMPARE(posted.projects.size(), 1);
         QCOMPARE(int(kit.List()->layers.size()), 1);
     }
 };

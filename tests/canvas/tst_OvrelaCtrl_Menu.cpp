@@ -1,6 +1,7 @@
 #include "CanvasFixtures.h"
 #include "common/TestRegistry.h"
 
+#include "exchange/Import.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 
@@ -128,7 +129,7 @@ private Q_SLOTS:
         MenuKit kit;
         kit.AddFill({0, 0, 100, 100});
         kit.Select({1});
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 4); // 200 %: a window pixel is half a pixel
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{4}); // 200 %: a window pixel is half a pixel
         const int steps = kit.Steps();
         const QPoint click = kit.At(40.5f, 25.5f);
         QCOMPARE(kit.Ctrl().ClientToDoc(click).x, 40.5f);
@@ -163,16 +164,20 @@ private Q_SLOTS:
         QFETCH(QPoint, placed);
         MenuKit kit;
         kit.AddFill({0, 0, 400, 300});
-        // Pastes a 20 × 20 block at (0, 0), the way the frame's paste does.
-        kit.commands.Add(ID_EDIT_PASTE, [&kit] {
-            kit.doc.DoEdit(nullptr, HINT_ALL, [&kit](CKLayerList& list) {
+        // Pastes a 20 × 20 block at (0, 0), the way the frame's paste does,
+        // moved toward the point the command is given.
+        const auto paste = [&kit](const CommandContext& context) {
+            kit.doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) {
                 auto fill = std::make_shared<CKLayerF>(nullptr);
                 fill->width = fill->height = 20;
                 list.layers.push_back(fill);
                 list.selection = {uint32_t(list.Count() - 1)};
-                SendToDescendants(kit.view.get(), WM_APP_PLACEPASTED, 0, &list);
+                if (context.docPoint)
+                    MoveBlockToward(list, *context.docPoint);
             });
-        });
+        };
+        kit.commands.Add(ID_EDIT_PASTE, paste);
+        kit.commands.Add(ID_EDIT_PASTE_HERE, paste);
         kit.RightClick(kit.At(160, 120));
         if (fromMenu)
             kit.Choose(pasteHere);

@@ -178,7 +178,7 @@ private Q_SLOTS:
         kit.AddFill({200, 200, 30, 30});
         kit.Select({1});
         const int steps = kit.Steps();
-        SendAppMessage(&kit.Ctrl(), WM_APP_CTRLKEYCHANGED, 1);
+        SendAppMessage(&kit.Ctrl(), CtrlKeyChangedMessage{bool(1)});
         kit.Drag(kit.At(115, 25), kit.At(115, 75), Qt::ControlModifier);
         const LayerListPtr list = kit.List();
         QCOMPARE(list->Count(), 6);
@@ -209,13 +209,13 @@ private Q_SLOTS:
         const Qt::KeyboardModifiers first = startWithCtrl ? Qt::ControlModifier : Qt::NoModifier;
         const Qt::KeyboardModifiers then = startWithCtrl ? Qt::NoModifier : Qt::ControlModifier;
         kit.Select({1, 2});
-        SendAppMessage(&kit.Ctrl(), WM_APP_CTRLKEYCHANGED, startWithCtrl);
+        SendAppMessage(&kit.Ctrl(), CtrlKeyChangedMessage{bool(startWithCtrl)});
         const QPoint from = kit.At(115, 25);
         kit.Press(from, first);
         kit.MoveTo(from + QPoint(0, 20), first);
         QCOMPARE(kit.List()->Count(), startWithCtrl ? 5 : 3);
 
-        SendAppMessage(&kit.Ctrl(), WM_APP_CTRLKEYCHANGED, !startWithCtrl);
+        SendAppMessage(&kit.Ctrl(), CtrlKeyChangedMessage{bool(!startWithCtrl)});
         QCOMPARE(kit.List()->Count(), startWithCtrl ? 3 : 5);
         kit.MoveTo(from + QPoint(0, 40), then);
         kit.Release(from + QPoint(0, 40), then);

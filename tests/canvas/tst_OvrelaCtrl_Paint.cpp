@@ -155,7 +155,7 @@ private Q_SLOTS:
             front.setPixel(76, 60, frontCorner);
             kit.AddImage(front, {21, 23});
             kit.AddFill({30, 5, 33, 27}, 0x80E02020);
-            SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, zoomIndex);
+            SendAppMessage(&kit.Ctrl(), SetZoomMessage{zoomIndex});
             return kit.Grab();
         };
         const QImage culled = shoot(qRgba(9, 9, 9, 255));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         CanvasKit kit;
         const QImage picture = Gradient(4, 4);
         kit.AddImage(picture);
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 4);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{4});
         const QImage shot = kit.Grab();
         for (int v = 0; v < 4; ++v) {
             for (int u = 0; u < 4; ++u) {
@@ -199,7 +199,7 @@ private Q_SLOTS:
     void reducingKeepsTheCheckerboard() {
         CanvasKit kit;
         kit.AddFill({0, 0, 40, 40}, blue);
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 2);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
         const QImage shot = kit.Grab();
         QCOMPARE(shot.pixel(8, 8), blue);
         QCOMPARE(shot.pixel(27, 27), blue);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         kit.Ctrl().SetCompositeDirty();
         kit.Grab();
         QCOMPARE(kit.prompt.waits, before);
-        SendAppMessage(&kit.Ctrl(), WM_APP_SETZOOM, 2);
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
         kit.Grab();
         QCOMPARE(kit.prompt.waits, before + 1);
         QVERIFY(!kit.prompt.waiting);

@@ -59,7 +59,7 @@ private Q_SLOTS:
     // The canvas reports its zoom; the bar only shows it.
     void zoomReportOnlyShows() {
         CanvasKit kit;
-        QCOMPARE(SendAppMessage(kit.view->Bar(), WM_APP_ZOOMCHANGED, 6), 0);
+        QCOMPARE(SendAppMessage(kit.view->Bar(), ZoomChangedMessage{6}), 0);
         QCOMPARE(kit.view->Bar()->ZoomList()->currentText(), QStringLiteral("400%"));
         QCOMPARE(kit.Ctrl().Geometry().ZoomIndex(), 3);
     }
@@ -81,9 +81,9 @@ private Q_SLOTS:
     void patternsAreReadAgainAfterTheSettingsPages() {
         CanvasKit kit;
         kit.settings.checkerPatterns[0].name = QStringLiteral("白");
-        SendToDescendants(kit.view.get(), WM_APP_LAYOUTCHANGED, 0);
+        SendToDescendants(kit.view.get(), LayoutChangedMessage{false});
         QCOMPARE(kit.view->Bar()->PatternList()->itemText(0), QStringLiteral("明"));
-        SendToDescendants(kit.view.get(), WM_APP_LAYOUTCHANGED, 1);
+        SendToDescendants(kit.view.get(), LayoutChangedMessage{true});
         QCOMPARE(kit.view->Bar()->PatternList()->itemText(0), QStringLiteral("白"));
         QCOMPARE(kit.view->Bar()->PatternList()->currentIndex(), 1);
     }

@@ -152,10 +152,8 @@ private Q_SLOTS:
         data.setData(internalClipboardFormat, WriteLayerBlock(*d.doc.Current(), true));
         data.setData(layerClipboardFormat, WriteLayerBlock(*d.doc.Current(), false));
         const int steps = d.Steps();
-        int placed = 0;
-        QVERIFY(Paste(d.doc, nullptr, data, [&](CKLayerList&) { ++placed; }));
+        QVERIFY(Paste(d.doc, nullptr, data));
         QCOMPARE(d.Steps(), steps + 1);
-        QCOMPARE(placed, 1);
         const CKLayerList& list = *d.doc.Current();
         QCOMPARE(list.Count(), 3);
         QCOMPARE(list.selection, std::vector<uint32_t>{2});
@@ -167,6 +165,12 @@ private Q_SLOTS:
         QVERIFY(Paste(other.doc, nullptr, data, {}));
         QCOMPARE(other.doc.Current()->Count(), 2);
         QVERIFY(other.doc.cacheMan->GetImage(ImageAt(*other.doc.Current(), 1)->imageKey));
+
+        // Pasted at a point, the block goes toward it inside the same step.
+        QVERIFY(Paste(d.doc, nullptr, data, QPoint(21, 31)));
+        QCOMPARE(d.Steps(), steps + 2);
+        const auto placed = ImageAt(*d.doc.Current(), 3);
+        QCOMPARE(QPoint(placed->x, placed->y), QPoint(20, 30));
     }
 
     // A pasted block keeps the stacking order its layers had, in whatever
@@ -308,14 +312,15 @@ private Q_SLOTS:
                                d.WritePicture("q.png", ExchangeDoc::Picture(2, 2, 0xff0000ff)),
                                d.tmp.filePath(QStringLiteral("t.txt"))}));
         ClassifyDrop(d.doc, pictures, false, false, false);
-        int placed = 0;
         DropActions actions;
-        actions.placeDropped = [&](CKLayerList&) { ++placed; };
+        actions.placeAt = QPoint(12, 2);
         const int steps = d.Steps();
         QCOMPARE(PerformDrop(d.doc, nullptr, pictures, DropCopy, 2, 2, actions), int(DropCopy));
         QCOMPARE(d.Steps(), steps + 1);
-        QCOMPARE(placed, 1);
         QCOMPARE(d.doc.Current()->Count(), 4);
+        // The dropped block (2 x 2 at the origin) went right toward the point.
+        QCOMPARE(QPoint(d.doc.Current()->layers[2]->x, d.doc.Current()->layers[2]->y),
+                 QPoint(11, 1));
 
         QMimeData project;
         project.setUrls(Urls({d.tmp.filePath(QStringLiteral("x.ovrelaproj"))}));

@@ -118,9 +118,9 @@ private Q_SLOTS:
         edit.ReportCommit(COMMIT_ENTER);
         QCOMPARE(owner.received.size(), size_t(2));
         QCOMPARE(owner.received[0].message, unsigned(WM_APP_VALUECOMMIT));
-        QCOMPARE(owner.received[0].wParam, qintptr(1003));
-        QCOMPARE(std::any_cast<int>(owner.received[0].lParam), int(COMMIT_CHANGE));
-        QCOMPARE(std::any_cast<int>(owner.received[1].lParam), int(COMMIT_ENTER));
+        QCOMPARE(owner.received[0].first, qintptr(1003));
+        QCOMPARE(owner.received[0].second, qintptr(COMMIT_CHANGE));
+        QCOMPARE(owner.received[1].second, qintptr(COMMIT_ENTER));
         QVERIFY(reportingSeen);
         QVERIFY(!edit.IsReporting());
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (CAppEvent::MessageOf(event) == WM_APP_VALUECOMMIT && reportingOf)
+        if (PayloadOf<ValueCommitMessage>(event) && reportingOf)
             sawReporting = sawReporting || reportingOf->IsReporting();
         return QObject::eventFilter(watched, event);
     }

@@ -18,7 +18,7 @@ struct SliderKit {
         owner = new MessageProbe(&main);
         field = new CEditX(1028, &main);
         field->setGeometry(10, 10, 80, 24);
-        trigger = new CFloatingSliderTriggerCtrl(field, owner, WM_APP_SLIDERNOTIFY, &main);
+        trigger = new CFloatingSliderTriggerCtrl(field, owner, &main);
         trigger->setGeometry(90, 10, 24, 24);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -28,7 +28,7 @@ struct SliderKit {
         QTest::mouseClick(trigger, Qt::LeftButton);
         return trigger->OpenSlider();
     }
-    QList<qintptr> Notifications() const { return owner->WParams(); }
+    QList<qintptr> Notifications() const { return owner->Firsts(); }
 
     QWidget main;
     MessageProbe* owner = nullptr;

@@ -3,6 +3,7 @@
 #include "common/TestRegistry.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
+#include "gui/WindowMessages.h"
 #include "panes/ColorSwatch.h"
 #include "panes/FloatingSlider.h"
 #include "panes/ImageGeometryFields.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void swatchPainting() {
         PaneKit kit;
         kit.settings.checkerPatternIndex = 3; // "赤"
-        SendAppMessage(kit.pane.get(), WM_APP_LAYOUTCHANGED, 0);
+        SendAppMessage(kit.pane.get(), LayoutChangedMessage{false});
         auto fill = Fill(0, 0, 10, 10);
         fill->color = 0x00000000; // fully transparent
         kit.Load({fill}, {1});

@@ -1,5 +1,6 @@
 #include "PropertyPaneKit.h"
 #include "common/TestRegistry.h"
+#include "gui/WindowMessages.h"
 #include "panes/ColorPickerCtrl.h"
 #include "panes/ColorSwatch.h"
 #include "panes/XColorSampleCtrl.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
         kit.Load({Fill(0, 0, 10, 10)}, {1});
         CXSelectColorDialog* dialog = OpenColorDialog(kit, Pane::idFillColorButton);
         kit.settings.checkerPatternIndex = 5;
-        SendAppMessage(kit.pane.get(), WM_APP_LAYOUTCHANGED, 0);
+        SendAppMessage(kit.pane.get(), LayoutChangedMessage{false});
         const CCheckerPatternColors& pattern = kit.settings.checkerPatterns[5];
         QCOMPARE(dialog->Sample()->CheckerTile().pixel(0, 0), CheckerColor(pattern.color1).rgb());
         auto* swatch = static_cast<CColorSwatch*>(kit.pane->ControlById(Pane::idFillSwatch));

@@ -1,8 +1,8 @@
 #include "common/FakePrompt.h"
 #include "common/TestRegistry.h"
-#include "gui/AppEvents.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
+#include "gui/WindowMessages.h"
 #include "panes/EditSettingDialog.h"
 #include "panes/PerformanceSettingDialog.h"
 #include "panes/SettingDialog.h"
@@ -28,8 +28,8 @@ public:
     struct Probe : QWidget {
         using QWidget::QWidget;
         bool event(QEvent* event) override {
-            if (CAppEvent::MessageOf(event) == WM_APP_LAYOUTCHANGED)
-                told << static_cast<CAppEvent*>(event)->wParam;
+            if (const auto* layout = PayloadOf<LayoutChangedMessage>(event))
+                told << qintptr(layout->fromSettings);
             return QWidget::event(event);
         }
         QList<qintptr> told;

@@ -45,7 +45,7 @@ struct ColorKit {
     QStringList Told() const {
         QStringList told;
         for (const MessageProbe::Received& r : owner->received) {
-            switch (r.wParam) {
+            switch (r.first) {
             case COLOR_BEGIN:
                 told << "begin";
                 break;
@@ -56,8 +56,7 @@ struct ColorKit {
                 told << "closed";
                 break;
             default:
-                told << QStringLiteral("%1").arg(std::any_cast<uint32_t>(r.lParam), 8, 16,
-                                                 QLatin1Char('0'));
+                told << QStringLiteral("%1").arg(uint32_t(r.second), 8, 16, QLatin1Char('0'));
             }
         }
         return told;
