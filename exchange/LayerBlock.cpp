@@ -2,6 +2,7 @@
 
 #include "imaging/CacheMan.h"
 #include "model/Archive.h"
+#include "model/ExtensionBlock.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 #include "model/ProjectRecords.h"
@@ -73,6 +74,7 @@ QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
             WriteIdentity(ar, list.cacheMan.get());
         const QPoint origin = BlockOrigin(list);
         ar.WriteI32(int32_t(list.selection.size()));
+        std::vector<LayerPtr> written;
         for (uint32_t index : list.selection) {
             const LayerPtr& layer = list.layers.at(index);
             LayerPtr placed = layer->Clone();
@@ -82,7 +84,10 @@ QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
             }
             ar.WriteI32(placed->GetType());
             placed->SerializeRecord(ar, internal);
+            written.push_back(placed);
         }
+        // Readers before the block stop after the layers and never see it.
+        WriteExtensionBlock(ar, written);
         ar.Flush();
     } catch (const CArchiveException&) {
         return {};
@@ -120,6 +125,7 @@ ReadLayerBlock(const QByteArray& block, const std::shared_ptr<CCacheMan>& cacheM
             layers.push_back(layer);
             layer->SerializeRecord(ar, internal);
         }
+        ReadExtensionBlock(ar, layers);
     } catch (const CArchiveException&) {
         return fail();
     }

@@ -1,6 +1,7 @@
 #include "model/UndoBuffer.h"
 
 #include "model/Archive.h"
+#include "model/ExtensionBlock.h"
 
 namespace {
 constexpr uint8_t TagUndo = 0x8D;
@@ -40,11 +41,13 @@ void CUndoBuffer::SerializeUndo(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteHeader(TagUndo, UndoVersion);
         Current()->SerializeList(ar, false);
+        WriteExtensionBlock(ar, Current()->layers);
         MarkSaved();
         return;
     }
     ar.ReadHeader(TagUndo, UndoVersion);
     auto list = std::make_shared<CKLayerList>(cacheMan);
     list->SerializeList(ar, false);
+    ReadExtensionBlock(ar, list->layers);
     Reset(std::move(list));
 }
