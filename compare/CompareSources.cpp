@@ -7,6 +7,7 @@
 #include "model/KLayerI.h"
 #include "render/Compositor.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool CanCompareLayer(const CKLayerList& list, int index) {
@@ -51,6 +52,37 @@ LayerListPtr CompareSourceList(const CKLayerList& list, int index, CompareSide s
     return source;
 }
 
+namespace {
+
+// The canvas pixels of area at zoom, or at 1 when zoom is above it.
+QImage Draw(const CKLayerList& list, const QRect& area, float zoom,
+            std::shared_ptr<CCacheMan> cacheMan, std::shared_ptr<CApplyEffectCache> effectCache) {
+    const float factor = std::min(zoom, 1.0f);
+    const double width = std::ceil(double(area.width()) * factor);
+    const double height = std::ceil(double(area.height()) * factor);
+    if (!FitsPixelMemory(width, height))
+        return {};
+    QImage picture(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::transparent);
+    CRasterTarget target(picture);
+    // Pixels are named by their centres: canvas pixel i covers the picture's
+    // pixels from (i - x) · factor on, so the centres move by (factor - 1) / 2.
+    target.TranslateWorld((factor - 1) / 2, (factor - 1) / 2);
+    target.ScaleWorld(factor, factor);
+    target.TranslateWorld(-area.x(), -area.y());
+    target.SetClipRect(QRect(QPoint(0, 0), list.GetCanvasSize()));
+    // The compositor draws what is marked: a copy keeps the caller's marks.
+    const LayerListPtr marked = list.Clone();
+    for (const LayerPtr& layer : marked->layers)
+        layer->renderMark = true;
+    DrawLayers(target, std::move(cacheMan), std::move(effectCache), marked);
+    return picture;
+}
+
+} // namespace
+
 QImage RenderListArea(const CKLayerList& list, const QRect& area, float zoom,
                       std::shared_ptr<CCacheMan> cacheMan,
                       std::shared_ptr<CApplyEffectCache> effectCache) {
@@ -60,21 +92,12 @@ QImage RenderListArea(const CKLayerList& list, const QRect& area, float zoom,
     const double height = std::ceil(double(area.height()) * zoom);
     if (!FitsPixelMemory(width, height))
         return {};
-    QImage picture(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return picture;
-    picture.fill(Qt::transparent);
-    {
-        CRasterTarget target(picture);
-        target.ScaleWorld(zoom, zoom);
-        target.TranslateWorld(-area.x(), -area.y());
-        target.SetClipRect(QRect(QPoint(0, 0), list.GetCanvasSize()));
-        // The compositor draws what is marked: a copy keeps the caller's marks.
-        const LayerListPtr marked = list.Clone();
-        for (const LayerPtr& layer : marked->layers)
-            layer->renderMark = true;
-        DrawLayers(target, std::move(cacheMan), std::move(effectCache), marked);
-    }
+    QImage picture = Draw(list, area, zoom, std::move(cacheMan), std::move(effectCache));
+    // Enlarged, every canvas pixel becomes a block of pixels, as the canvas
+    // shows it; fills drawn through a scaled world would move by half a pixel.
+    if (!picture.isNull() && zoom > 1)
+        picture =
+            picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return picture.convertToFormat(QImage::Format_ARGB32);
 }
 

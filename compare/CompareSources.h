@@ -40,7 +40,9 @@ LayerListPtr CompareSourceList(const CKLayerList& list, int index, CompareSide s
 // Draws a list as the export draws it, but only the canvas pixels of area, at
 // zoom (canvas pixels to picture pixels; the picture is area's size times zoom,
 // rounded up): straight ARGB (QImage::Format_ARGB32), transparent outside the
-// canvas. Null when the picture cannot be made or passes the memory ceiling.
+// canvas. Above 1 every canvas pixel becomes a block of pixels; below it the
+// layers are drawn reduced. Null when the picture cannot be made or passes the
+// memory ceiling.
 QImage RenderListArea(const CKLayerList& list, const QRect& area, float zoom,
                       std::shared_ptr<CCacheMan> cacheMan,
                       std::shared_ptr<CApplyEffectCache> effectCache);
