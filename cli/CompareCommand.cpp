@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <system_error>
 
 namespace {
 
