@@ -76,8 +76,10 @@ for pair in elephants wood; do
   for mode in counted ignored; do
     includeAA=true option=()
     [ $mode = ignored ] && includeAA=false option=(--antialiasing)
-    theirs=$(node "$pixelmatch" "$a.png" "$b.png" "" 0.1 "$includeAA" | sed -n 's/^different pixels: //p')
-    ours=$("$cli" compare "$a.jpg" "$b.jpg" "${option[@]}" --json |
+    # Both exit with a status of their own when the pictures differ.
+    theirs=$( (node "$pixelmatch" "$a.png" "$b.png" "" 0.1 "$includeAA" || true) |
+              sed -n 's/^different pixels: //p')
+    ours=$( ("$cli" compare "$a.jpg" "$b.jpg" "${option[@]}" --json || true) |
            sed -n 's/.*"differingPixels": \([0-9]*\).*/\1/p')
     verdict=met
     [ "$theirs" = "$ours" ] || { verdict="NOT MET"; counts_ok=0; }
