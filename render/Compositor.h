@@ -25,16 +25,16 @@ QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, 
 // 0 .. 1; from 100 on the picture is drawn as it is.
 float OpacityFactor(float opacity);
 
-// Does a render pass draw the layer: it is marked and not hidden? The canvas
-// is always drawn when marked.
+// Does a render pass draw the layer above the canvas: is it marked and not
+// hidden? (The canvas is drawn whenever it is marked.)
 bool IsDrawn(const CKLayer& layer);
 
 // Draws the marked layers of list onto target, whose world transform the
 // caller has set: the canvas colour replaces what the target holds, then every
 // marked image and fill layer that is not hidden is blended over it in stack
-// order. Without an
-// effect cache a private one serves this call. An image whose picture cannot
-// be obtained is left out. The target's modes are as they were on return.
+// order. Without an effect cache a private one serves this call. An image whose
+// picture cannot be obtained is left out. The target's modes are as they were
+// on return.
 void DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                 std::shared_ptr<CApplyEffectCache> effectCache,
                 std::shared_ptr<const CKLayerList> list);
