@@ -145,25 +145,46 @@ struct BandCounts {
     }
 };
 
+// The highlight picture's pixel for a verdict over the base pixel p.
+uint32_t HighlightColour(Verdict verdict, uint32_t p, const CHighlightStyle& style) {
+    switch (verdict) {
+    case Differs:
+        return style.differing | 0xFF000000u;
+    case Excused:
+        return style.antialiased | 0xFF000000u;
+    default:
+        return FadedGrey(p, style.baseOpacity);
+    }
+}
+
+// Where the verdicts go besides the counts: nowhere, into a map for a later
+// paint, or straight into the base picture's own pixels as highlight colours,
+// which only a count that never looks at neighbours may do.
+struct Verdicts {
+    uint8_t* map = nullptr;
+    bool paintBase = false; // the base picture's pixels are owned and writable
+    const CHighlightStyle* style = nullptr;
+};
+
 class Differ {
 public:
     Differ(const QImage& base, const QImage& other, const CDiffOptions& options)
         : a(base), b(other), options(options),
           limit(maxYiqDelta * options.threshold * options.threshold) {}
 
-    // Counts rows [first, last); with verdicts, notes each pixel's verdict
-    // there, row after row.
-    BandCounts Rows(int first, int last, uint8_t* verdicts) const {
+    BandCounts Rows(int first, int last, const Verdicts& out) const {
         BandCounts counts;
         for (int y = first; y < last; ++y)
-            Row(y, counts, verdicts ? verdicts + qsizetype(y) * a.width : nullptr);
+            Row(y, counts, out);
         return counts;
     }
 
 private:
-    void Row(int y, BandCounts& counts, uint8_t* verdicts) const {
+    void Row(int y, BandCounts& counts, const Verdicts& out) const {
         const uint32_t* rowA = a.Row(y);
         const uint32_t* rowB = b.Row(y);
+        uint8_t* mapRow = out.map ? out.map + qsizetype(y) * a.width : nullptr;
+        uint32_t* paintRow = out.paintBase ? const_cast<uint32_t*>(rowA) : nullptr;
         const qint64 rowOffset = 4 * qint64(y) * a.width;
         for (int x = 0; x < a.width; ++x) {
             const uint32_t p = rowA[x];
@@ -181,8 +202,10 @@ private:
                         : Differs;
                 ++(verdict == Excused ? counts.antialiased : counts.differing);
             }
-            if (verdicts)
-                verdicts[x] = verdict;
+            if (mapRow)
+                mapRow[x] = verdict;
+            else if (paintRow)
+                paintRow[x] = HighlightColour(verdict, p, *out.style);
         }
     }
 
@@ -194,12 +217,12 @@ private:
 
 // Compares a and b row band by row band on every core.
 CDiffResult Count(const QImage& a, const QImage& b, const CDiffOptions& options,
-                  uint8_t* verdicts) {
+                  const Verdicts& out) {
     const Differ differ(a, b, options);
     std::mutex merge;
     BandCounts total;
     ForEachRowBand(a.height(), [&](int first, int last) {
-        const BandCounts counts = differ.Rows(first, last, verdicts);
+        const BandCounts counts = differ.Rows(first, last, out);
         const std::lock_guard<std::mutex> lock(merge);
         total.Add(counts);
     });
@@ -211,25 +234,20 @@ CDiffResult Count(const QImage& a, const QImage& b, const CDiffOptions& options,
     return result;
 }
 
-// Turns the base picture into the highlight picture, pixel by pixel in place:
-// each pixel is read before it is written, and nothing else is read.
-bool Paint(QImage& picture, const uint8_t* verdicts, const CHighlightStyle& style) {
+// Turns the base picture into the highlight picture by the verdicts' map,
+// pixel by pixel in place.
+void Paint(QImage& picture, const uint8_t* verdicts, const CHighlightStyle& style) {
     const int width = picture.width();
-    uchar* bits = picture.bits(); // a copy first when the picture is shared
-    if (!bits)
-        return false;
+    uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
-    const uint32_t colours[] = {0, style.differing | 0xFF000000u, style.antialiased | 0xFF000000u};
     ForEachRowBand(picture.height(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
             const uint8_t* verdict = verdicts + qsizetype(y) * width;
             for (int x = 0; x < width; ++x)
-                row[x] = verdict[x] == Similar ? FadedGrey(row[x], style.baseOpacity)
-                                               : colours[verdict[x]];
+                row[x] = HighlightColour(Verdict(verdict[x]), row[x], style);
         }
     });
-    return true;
 }
 
 } // namespace
@@ -251,7 +269,7 @@ CDiffResult DiffImages(const QImage& base, const QImage& other, const CDiffOptio
     const QImage b = Prepared(other, size);
     if (a.isNull() || b.isNull())
         return {};
-    return Count(a, b, options, nullptr);
+    return Count(a, b, options, {});
 }
 
 CDiffResult HighlightDifferences(QImage base, const QImage& other, const CDiffOptions& options,
@@ -262,16 +280,25 @@ CDiffResult HighlightDifferences(QImage base, const QImage& other, const CDiffOp
         return {};
     QImage a = Prepared(std::move(base), size);
     const QImage b = Prepared(other, size);
-    if (a.isNull() || b.isNull())
+    // Owned before the count reads it: a copy first when the caller kept it.
+    uchar* bits = a.isNull() ? nullptr : a.bits();
+    if (!bits || b.isNull())
         return {};
-    const qsizetype pixels = qsizetype(size.width()) * size.height();
-    std::unique_ptr<uint8_t[]> verdicts(new (std::nothrow) uint8_t[size_t(pixels)]);
-    if (!verdicts)
-        return {};
-    os::AdviseHugePages(verdicts.get(), size_t(pixels));
-    const CDiffResult result = Count(a, b, options, verdicts.get());
-    if (!Paint(a, verdicts.get(), style))
-        return {};
+    CDiffResult result;
+    if (!options.ignoreAntialiasing) {
+        // Each pixel is read once, then painted.
+        result = Count(a, b, options, {nullptr, true, &style});
+    } else {
+        // The anti-aliasing test reads neighbours two pixels away, in both
+        // pictures: the base is painted only once every pixel is judged.
+        const qsizetype pixels = qsizetype(size.width()) * size.height();
+        std::unique_ptr<uint8_t[]> verdicts(new (std::nothrow) uint8_t[size_t(pixels)]);
+        if (!verdicts)
+            return {};
+        os::AdviseHugePages(verdicts.get(), size_t(pixels));
+        result = Count(a, b, options, {verdicts.get(), false, nullptr});
+        Paint(a, verdicts.get(), style);
+    }
     a.reinterpretAsFormat(QImage::Format_ARGB32);
     highlight = std::move(a);
     return result;
