@@ -30,7 +30,8 @@ QJsonObject BaseFields(const CKLayer& layer, const char* type) {
             {"x", layer.x},
             {"y", layer.y},
             {"width", layer.width},
-            {"height", layer.height}};
+            {"height", layer.height},
+            {"hidden", layer.hidden}};
 }
 
 qint64 PictureBytes(const CKLayerI& layer) {

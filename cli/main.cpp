@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "cli/Commands.h"
+#include "cli/CompareCommand.h"
 #include "imaging/TempStore.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,13 @@ const char* const usage =
     "      Lay the pictures over one another, the first at the back, each at (0, 0)\n"
     "      in its natural size, and save OUTPUT with OUTPUT.ovrelaproj beside it.\n"
     "      --opacity fades every picture but the first.\n"
+    "  ovrela-cli compare A B [--threshold T] [--antialiasing] [--diff OUT] [--json]\n"
+    "      Compare two pictures, or two projects' composites, over the size of the\n"
+    "      larger: a pixel differs when its colours are further apart than the\n"
+    "      threshold (0 to 1, default 0.1); with --antialiasing, anti-aliased edge\n"
+    "      pixels do not count. Prints the differing pixels, their percentage and\n"
+    "      the largest difference; --diff writes the highlight picture, --json\n"
+    "      prints JSON. Exit status 0 match, 1 differ, 2 error.\n"
     "  ovrela-cli --help | --version\n";
 
 int UsageError(const char* problem) {
@@ -81,5 +89,7 @@ int main(int argc, char** argv) {
         return RunRender(args[0], args[1]);
     if (command == QLatin1String("compose"))
         return Compose(args);
+    if (command == QLatin1String("compare"))
+        return RunCompare(args);
     return UsageError("unknown command or wrong number of arguments");
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/CacheMan.h"
 #include "model/Archive.h"
+#include "model/ExtensionBlock.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 #include "model/ProjectRecords.h"
@@ -84,6 +85,7 @@ QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
         const QPoint origin = BlockOrigin(list);
         const std::vector<uint32_t> order = FrontToBack(list.selection);
         ar.WriteI32(int32_t(order.size()));
+        std::vector<LayerPtr> written;
         for (uint32_t index : order) {
             const LayerPtr& layer = list.layers.at(index);
             LayerPtr placed = layer->Clone();
@@ -93,7 +95,10 @@ QByteArray WriteLayerBlock(const CKLayerList& list, bool internal) {
             }
             ar.WriteI32(placed->GetType());
             placed->SerializeRecord(ar, internal);
+            written.push_back(placed);
         }
+        // Readers before the block stop after the layers and never see it.
+        WriteExtensionBlock(ar, written);
         ar.Flush();
     } catch (const CArchiveException&) {
         return {};
@@ -131,6 +136,7 @@ ReadLayerBlock(const QByteArray& block, const std::shared_ptr<CCacheMan>& cacheM
             layers.push_back(layer);
             layer->SerializeRecord(ar, internal);
         }
+        ReadExtensionBlock(ar, layers);
     } catch (const CArchiveException&) {
         return fail();
     }

@@ -14,7 +14,8 @@ class CKLayerList;
 // the block's top-left corner is (0, 0). A self-contained block embeds every
 // picture and can be read by any instance; an internal block names the files
 // of the writer's store and carries that store's identity, so that only the
-// same running instance can take it.
+// same running instance can take it. State kept in the extension block (which
+// layers are hidden) follows the layers, where older readers stop.
 QByteArray WriteLayerBlock(const CKLayerList& list, bool internal);
 
 // The layers of a block as new layers on cacheMan; embedded pictures become

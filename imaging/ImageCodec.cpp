@@ -2,6 +2,7 @@
 
 #include "imaging/ExifOrientation.h"
 #include "imaging/FastPng.h"
+#include "imaging/LargeImage.h"
 #include "imaging/MemoryCeiling.h"
 #include "imaging/PathNames.h"
 #include "imaging/Platform.h"
@@ -19,6 +20,17 @@ namespace {
 
 QImage Rotated(const QImage& image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
+}
+
+// The image the JPEG and PNG decoders fill when it has the size and format
+// they would make: made on large pages, it spares a photo's decode most of the
+// page faults of its first touch. Other decoders make their own.
+QImage PreparedTarget(QImageReader& reader, QSize claimed) {
+    const QByteArray format = reader.format();
+    if (!claimed.isValid() || (format != "jpeg" && format != "png"))
+        return {};
+    const QImage::Format pixels = reader.imageFormat();
+    return pixels == QImage::Format_Invalid ? QImage() : NewLargeImage(claimed, pixels);
 }
 
 } // namespace
@@ -61,8 +73,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
     const QSize claimed = reader.size();
     if (claimed.isValid() && !IsDecodableSize(claimed))
         return {};
-    QImage image = reader.read();
-    if (image.width() <= 0 || image.height() <= 0)
+    QImage image = PreparedTarget(reader, claimed);
+    if (!reader.read(&image) || image.width() <= 0 || image.height() <= 0)
         return {};
     return {std::move(image), ReadExifOrientation(bytes)};
 }

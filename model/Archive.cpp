@@ -103,6 +103,16 @@ void CArchive::Read(void* data, qint64 size) {
     }
 }
 
+bool CArchive::AtEnd() {
+    Q_ASSERT(IsLoading());
+    if (bufferPos < bufferEnd)
+        return false;
+    const qint64 got = device.read(buffer.data(), buffer.size());
+    bufferPos = 0;
+    bufferEnd = std::max<qint64>(got, 0);
+    return bufferEnd == 0;
+}
+
 void CArchive::WriteU16(uint16_t v) {
     PutLittleEndian(*this, v);
 }

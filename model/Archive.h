@@ -43,6 +43,10 @@ public:
     void Write(const void* data, qint64 size);
     // Reads exactly size bytes or throws EndOfFile.
     void Read(void* data, qint64 size);
+    // Whether a loading archive has no byte left to read.
+    bool AtEnd();
+    // Reads length bytes, growing the result only as far as the data goes.
+    QByteArray ReadBytes(uint64_t length) { return ReadBytesChecked(length); }
 
     void WriteU8(uint8_t v) { Write(&v, 1); }
     void WriteU16(uint16_t v);

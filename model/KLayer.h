@@ -57,6 +57,12 @@ public:
     int32_t height = 0;
     // Scratch copy of the selection, and the mark of the layers a render pass draws.
     bool renderMark = false;
+    // A hidden layer stays in the stack but is not drawn, exported or copied as a
+    // picture. Saved in the extension block, not in the layer's record; the
+    // canvas is never hidden.
+    bool hidden = false;
+    // What hidden was before a solo, so that ending the solo brings it back.
+    bool hiddenBeforeSolo = false;
 
 protected:
     CKLayer(const CKLayer&) = default;

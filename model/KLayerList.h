@@ -72,6 +72,10 @@ public:
     int32_t editSelEnd = 0;
     int32_t listTopIndex = -1;
 
+    // A solo is on: the layers remember in hiddenBeforeSolo what to show when it
+    // ends. Never saved; any other change of what is hidden ends it.
+    bool soloActive = false;
+
     bool pivotMode = false;
     bool pivotPlaced = false;
     float pivotX = 0;

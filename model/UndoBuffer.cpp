@@ -1,6 +1,7 @@
 #include "model/UndoBuffer.h"
 
 #include "model/Archive.h"
+#include "model/ExtensionBlock.h"
 
 namespace {
 constexpr uint8_t TagUndo = 0x8D;
@@ -39,6 +40,8 @@ bool CUndoBuffer::Redo() {
 void CUndoBuffer::StoreSnapshot(CArchive& ar, CKLayerList& snapshot) {
     ar.WriteHeader(TagUndo, UndoVersion);
     snapshot.SerializeList(ar, false);
+    // Readers that know nothing of it stop before it.
+    WriteExtensionBlock(ar, snapshot.layers);
 }
 
 void CUndoBuffer::SerializeUndo(CArchive& ar) {
@@ -50,5 +53,6 @@ void CUndoBuffer::SerializeUndo(CArchive& ar) {
     ar.ReadHeader(TagUndo, UndoVersion);
     auto list = std::make_shared<CKLayerList>(cacheMan);
     list->SerializeList(ar, false);
+    ReadExtensionBlock(ar, list->layers);
     Reset(std::move(list));
 }

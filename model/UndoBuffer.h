@@ -29,8 +29,9 @@ public:
     bool IsModified() const { return savedIndex != currentIndex; }
     void MarkSaved() { savedIndex = currentIndex; }
 
-    // Storing writes the current snapshot and marks it saved; loading replaces
-    // the history by the snapshot read.
+    // Storing writes the current snapshot, followed by the extension block when
+    // it holds anything, and marks it saved; loading replaces the history by the
+    // snapshot read.
     void SerializeUndo(CArchive& ar);
     // Writes one snapshot as a whole project file holds it.
     static void StoreSnapshot(CArchive& ar, CKLayerList& snapshot);

@@ -100,7 +100,7 @@ bool DrawMarkedLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan
     bool everyPicture = true;
     for (int i = 1; i < list->Count(); ++i) {
         const LayerPtr& layer = list->layers[i];
-        if (!layer->renderMark)
+        if (!IsDrawn(*layer))
             continue;
         if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer)) {
             everyPicture &= cacheMan && DrawImageLayer(target, *cacheMan, *effectCache, image);
@@ -143,11 +143,15 @@ private:
 
 } // namespace
 
+bool IsDrawn(const CKLayer& layer) {
+    return layer.renderMark && !layer.hidden;
+}
+
 QStringList PictureKeys(const CKLayerList& list, bool markedOnly) {
     QStringList keys;
     for (const LayerPtr& layer : list.layers) {
         const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer);
-        if (image && (image->renderMark || !markedOnly))
+        if (image && (IsDrawn(*image) || !markedOnly))
             keys.append(image->imageKey);
     }
     return keys;
@@ -202,7 +206,7 @@ QRect GetRenderBounds(CKLayerList& list) {
     bool any = false;
     int left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 1; i < list.Count(); ++i) {
-        if (!list.layers[i]->renderMark)
+        if (!IsDrawn(*list.layers[i]))
             continue;
         const QRect box = list.layers[i]->GetBounds();
         left = any ? std::min(left, box.x()) : box.x();

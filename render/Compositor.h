@@ -10,6 +10,7 @@
 
 class CApplyEffectCache;
 class CCacheMan;
+class CKLayer;
 class CKLayerList;
 class CRasterTarget;
 
@@ -24,18 +25,22 @@ QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, 
 // 0 .. 1; from 100 on the picture is drawn as it is.
 float OpacityFactor(float opacity);
 
+// Does a render pass draw the layer above the canvas: is it marked and not
+// hidden? (The canvas is drawn whenever it is marked.)
+bool IsDrawn(const CKLayer& layer);
+
 // Draws the marked layers of list onto target, whose world transform the
 // caller has set: the canvas colour replaces what the target holds, then every
-// marked image and fill layer is blended over it in stack order. Without an
-// effect cache a private one serves this call. An image whose picture cannot
-// be obtained is left out; when its store file is missing, false is returned.
-// The target's modes are as they were on return.
+// marked image and fill layer that is not hidden is blended over it in stack
+// order. Without an effect cache a private one serves this call. An image whose
+// picture cannot be obtained is left out; when its store file is missing, false
+// is returned. The target's modes are as they were on return.
 bool DrawLayers(CRasterTarget& target, std::shared_ptr<CCacheMan> cacheMan,
                 std::shared_ptr<CApplyEffectCache> effectCache,
                 std::shared_ptr<const CKLayerList> list);
 
 // The picture keys of the list's image layers in drawing order; with
-// markedOnly, of the marked ones alone.
+// markedOnly, of the ones a render pass draws alone.
 QStringList PictureKeys(const CKLayerList& list, bool markedOnly);
 
 // Renders every layer of list at canvas size into a new straight-alpha bitmap
@@ -52,5 +57,6 @@ BitmapPtr RenderDocumentBitmap(const std::shared_ptr<CKLayerList>& list,
 
 // Marks the layers an export draws (the selected ones, or all when nothing is
 // selected) and returns the canvas area it covers: the whole canvas when the
-// canvas layer is among them, else the union of the marked layers' boxes.
+// canvas layer is among them, else the union of the boxes of the marked layers
+// that are not hidden.
 QRect GetRenderBounds(CKLayerList& list);

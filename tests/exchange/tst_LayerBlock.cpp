@@ -1,8 +1,11 @@
 #include "ExchangeFixtures.h"
 #include "common/TestRegistry.h"
 #include "exchange/LayerBlock.h"
+#include "model/Archive.h"
 #include "model/KLayerC.h"
+#include "model/ProjectRecords.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -103,6 +106,53 @@ private Q_SLOTS:
         const qsizetype t = at + (folder.lastIndexOf(QStringLiteral("TMP")) * 2);
         block[t] = 't';
         QVERIFY(!ReadLayerBlock(block, source.doc.cacheMan, true));
+    }
+
+    // Hidden layers stay hidden when pasted or dropped, in either mode.
+    void hiddenLayersTravel_data() {
+        QTest::addColumn<bool>("internal");
+        QTest::newRow("self-contained") << false;
+        QTest::newRow("internal") << true;
+    }
+    void hiddenLayersTravel() {
+        QFETCH(bool, internal);
+        ExchangeDoc source;
+        source.AddFill(3, 4, 5, 6, "A");
+        source.AddFill(1, 1, 5, 6, "B")->hidden = true;
+        source.Select({2, 1});
+        const auto layers = ReadLayerBlock(WriteLayerBlock(*source.doc.Current(), internal),
+                                           source.doc.cacheMan, internal);
+        QVERIFY(layers && layers->size() == 2);
+        QCOMPARE(layers->at(0)->GetDisplayName(), QStringLiteral("B"));
+        QVERIFY(layers->at(0)->hidden);
+        QVERIFY(!layers->at(1)->hidden);
+    }
+
+    // A block with hidden layers is the block of before with the extension
+    // after its layers, where the readers of earlier versions stop: such a
+    // reader takes the layers, all shown.
+    void earlierReadersTakeBlocksWithHiddenLayers() {
+        ExchangeDoc source;
+        source.AddFill(3, 4, 5, 6, "A");
+        source.Select({1});
+        const QByteArray plain = WriteLayerBlock(*source.doc.Current(), false);
+        source.doc.Current()->layers[1]->hidden = true;
+        const QByteArray block = WriteLayerBlock(*source.doc.Current(), false);
+        QVERIFY(block.size() > plain.size());
+        QCOMPARE(block.left(plain.size()), plain);
+
+        QBuffer buffer;
+        buffer.setData(block);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(buffer, CArchive::Load);
+        ar.ReadHeader(0x8D, 0);
+        QCOMPARE(ar.ReadI32(), 1);
+        const LayerPtr layer = CreateLayer(ar.ReadI32(), source.doc.cacheMan);
+        QVERIFY(layer);
+        layer->SerializeRecord(ar, false);
+        QCOMPARE(layer->GetDisplayName(), QStringLiteral("A"));
+        QVERIFY(!layer->hidden);
+        QVERIFY(!ar.AtEnd());
     }
 
     void malformedBlocks_data() {

@@ -7,7 +7,7 @@
 
 using layering::coreLayers;
 
-// The core is a stack of one-way layers (imaging, model, render, document,
+// The core is a stack of one-way layers (imaging, model, render, compare, document,
 // exchange): each folder includes only itself and the folders before it, never
 // a window folder and never Qt Widgets.
 class TestCoreLayers : public QObject {

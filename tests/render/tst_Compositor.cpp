@@ -240,6 +240,37 @@ private Q_SLOTS:
         QCOMPARE(CountMismatches(result, QRect(2, 0, 2, 2), kGreen, kWhite), 0);
     }
 
+    // A hidden layer is skipped by every render, marked or not; the canvas
+    // cannot be hidden.
+    void hiddenLayerIsNotDrawn() {
+        const auto hidden = FillLayer(QRect(0, 0, 2, 2), kRed);
+        const auto shown = FillLayer(QRect(2, 0, 2, 2), kGreen);
+        const auto list = List(cacheMan, kWhite, {hidden, shown});
+        hidden->hidden = true;
+        list->layers[0]->hidden = true;
+        const QImage result = Draw(list, QSize(4, 2));
+        QCOMPARE(CountMismatches(result, QRect(2, 0, 2, 2), kGreen, kWhite), 0);
+    }
+
+    // The exported composite leaves hidden layers out (the canvas keeps its
+    // size), and does not keep the pictures of hidden layers it never drew.
+    void documentBitmapLeavesHiddenLayersOut() {
+        const QImage red = Solid(4, 4, kRed);
+        const QString key = AddPicture(*cacheMan, red);
+        cacheMan->Release(key);
+        const auto picture = ImageLayer(cacheMan, key, red, 2, 0);
+        picture->hidden = true;
+        const auto list = List(cacheMan, kWhite, {FillLayer(QRect(0, 0, 2, 2), kBlue), picture});
+        bool hasTransparency = true;
+        const BitmapPtr bitmap = RenderDocumentBitmap(list, cacheMan, nullptr, hasTransparency);
+        QVERIFY(bitmap);
+        QCOMPARE(bitmap->Bitmap().size(), QSize(6, 4));
+        QCOMPARE(CountMismatches(bitmap->Bitmap(), QRect(0, 0, 2, 2), kBlue, kWhite), 0);
+        QCOMPARE(PictureKeys(*list, true), QStringList());
+        QCOMPARE(PictureKeys(*list, false), QStringList{key});
+        QCOMPARE(cacheMan->CachedKeys(), QStringList());
+    }
+
     void missingPictureIsSkipped() {
         const auto lost = ImageLayer(cacheMan, "TMP09999", Solid(4, 4, kRed), 0, 0);
         const auto fill = FillLayer(QRect(1, 1, 1, 1), kBlue);
@@ -358,6 +389,17 @@ private Q_SLOTS:
         QCOMPARE(GetRenderBounds(*list), bounds);
         for (int i = 0; i < list->Count(); ++i)
             QCOMPARE(list->layers[i]->renderMark, marked.contains(i));
+    }
+
+    // A selected hidden layer is copied as no picture, so its box adds nothing.
+    void renderBoundsLeaveHiddenLayersOut() {
+        const auto hidden = FillLayer(QRect(50, 50, 5, 5), kRed);
+        hidden->hidden = true;
+        const auto list = List(cacheMan, kWhite, {FillLayer(QRect(2, 3, 4, 5), kRed), hidden});
+        list->selection = {2, 1};
+        QCOMPARE(GetRenderBounds(*list), QRect(2, 3, 4, 5));
+        list->selection = {2};
+        QVERIFY(GetRenderBounds(*list).isEmpty());
     }
 };
 
