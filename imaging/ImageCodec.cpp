@@ -3,6 +3,7 @@
 #include "imaging/ExifOrientation.h"
 #include "imaging/FastPng.h"
 #include "imaging/MemoryCeiling.h"
+#include "imaging/OwnFormats.h"
 #include "imaging/PathNames.h"
 #include "imaging/SizeFloor.h"
 
@@ -54,6 +55,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
         return {};
     if (!PngChunksFit(bytes))
         return {};
+    if (std::optional<DecodedImage> own = DecodeOwnFormat(bytes))
+        return std::move(*own);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false); // the orientation step is ours, see ApplyExifOrientation
     const QSize claimed = reader.size();
@@ -73,6 +76,8 @@ QSize ReadImageFileSize(const QString& path) {
     if (const auto pngSize = PngHeaderSize(file.read(pngHeaderEnd)))
         return *pngSize;
     file.seek(0);
+    if (const std::optional<QSize> own = ReadOwnFormatSize(file))
+        return *own;
     return QImageReader(&file).size();
 }
 
@@ -129,6 +134,8 @@ QByteArray ImageTypeForExtension(const QString& extension) {
         return "jpeg";
     if (is(u".bmp"))
         return "bmp";
+    if (is(u".webp"))
+        return "webp";
     return {};
 }
 
@@ -149,5 +156,7 @@ bool SaveImageToFile(const QImage& image, const QString& path) {
         return !png.isEmpty() && file.write(png) == png.size() && file.commit();
     }
     QImageWriter writer(&file, *encoder);
+    if (*encoder == "webp")
+        writer.setQuality(100); // lossless: a composite is kept exactly, alpha and all
     return writer.write(image) && file.commit();
 }
