@@ -274,9 +274,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString refusedTransparency = QStringLiteral("透明度を維持して保存するために");
-        const QString refusedExtension = QStringLiteral("拡張子はpng、jpg、jpeg、bmpのいずれか");
+        const QString refusedExtension =
+            QStringLiteral("拡張子はpng、jpg、jpeg、bmp、webpのいずれか");
         QTest::newRow("transparent into png") << true << "t.png" << 0 << "";
         QTest::newRow("transparent into jpg") << true << "t.jpg" << 1 << refusedTransparency;
+        QTest::newRow("transparent into webp") << true << "t.webp" << 0 << "";
+        QTest::newRow("opaque into webp") << false << "o.webp" << 0 << "";
         QTest::newRow("opaque into jpg") << false << "o.jpg" << 0 << "";
         QTest::newRow("opaque into BMP") << false << "o.BMP" << 0 << "";
         QTest::newRow("opaque into gif") << false << "o.gif" << 1 << refusedExtension;
