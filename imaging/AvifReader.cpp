@@ -1,5 +1,6 @@
 #include "imaging/AvifReader.h"
 
+#include "imaging/Av1Header.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/LargeImage.h"
 #include "imaging/MemoryCeiling.h"
@@ -44,14 +45,52 @@ Decoder ParsedDecoder(const QByteArray& bytes) {
     return decoder;
 }
 
-// Whether every byte of coded data the first frame needs lies inside the file:
-// a file cut short, or one whose boxes claim more than it holds, is refused
-// before anything of the picture's size is allocated.
-bool FirstFrameIsComplete(avifDecoder* decoder, qsizetype fileSize) {
+// The bytes of coded data the first frame needs, when they all lie inside the
+// file: a file cut short, or one whose boxes claim more than it holds, is
+// refused before anything of the picture's size is allocated. Empty when the
+// data sits inside the file's structure, which the parse has read whole.
+std::optional<QByteArrayView> FirstFrameData(avifDecoder* decoder, const QByteArray& bytes) {
     avifExtent extent{};
-    if (avifDecoderNthImageMaxExtent(decoder, 0, &extent) != AVIF_RESULT_OK)
-        return false;
-    return extent.offset <= quint64(fileSize) && extent.size <= quint64(fileSize) - extent.offset;
+    if (avifDecoderNthImageMaxExtent(decoder, 0, &extent) != AVIF_RESULT_OK ||
+        extent.offset > quint64(bytes.size()) ||
+        extent.size > quint64(bytes.size()) - extent.offset)
+        return std::nullopt;
+    return QByteArrayView(bytes).sliced(qsizetype(extent.offset), qsizetype(extent.size));
+}
+
+// The boxes of the coded data's configuration ('av1C'), whose sequence header
+// stands in where the frame's own data holds none.
+QByteArrayView ConfigurationObus(const QByteArray& bytes) {
+    const qsizetype type = bytes.indexOf("av1C");
+    constexpr qsizetype sizeField = 4, typeField = 4, fixedFields = 4;
+    if (type < sizeField)
+        return {};
+    quint32 boxSize = 0;
+    for (qsizetype i = type - sizeField; i < type; ++i)
+        boxSize = boxSize << 8 | quint8(bytes[i]);
+    const qsizetype start = type + typeField + fixedFields;
+    const qsizetype end = type - sizeField + qsizetype(boxSize);
+    if (boxSize < sizeField + typeField + fixedFields || end > bytes.size())
+        return {};
+    return QByteArrayView(bytes).sliced(start, end - start);
+}
+
+// Whether the primary picture is put together from tiles, which the library
+// copies into a picture of the claimed size itself.
+bool IsGrid(const QByteArray& bytes) {
+    return bytes.contains("grid");
+}
+
+// The coded frame must be as large as the file claims: libavif lends the
+// decoder's planes to a picture of the claimed size, and converting a larger
+// claim would read far past them.
+bool CodedSizeMatches(QByteArrayView frameData, const QByteArray& bytes, QSize claimed) {
+    if (IsGrid(bytes))
+        return true;
+    std::optional<QSize> coded = Av1MaxFrameSize(frameData);
+    if (!coded)
+        coded = Av1MaxFrameSize(ConfigurationObus(bytes));
+    return coded == claimed;
 }
 
 bool HasTransform(const avifImage* image, avifTransformFlag flag) {
@@ -111,12 +150,13 @@ DecodedImage DecodeAvif(const QByteArray& bytes) {
     if (!decoder)
         return {};
     const uint32_t claimedWidth = decoder->image->width, claimedHeight = decoder->image->height;
-    if (!FitsPixelMemory(double(claimedWidth), double(claimedHeight)) ||
-        !FirstFrameIsComplete(decoder.get(), bytes.size()) ||
+    if (!FitsPixelMemory(double(claimedWidth), double(claimedHeight)))
+        return {};
+    const std::optional<QByteArrayView> frameData = FirstFrameData(decoder.get(), bytes);
+    if (!frameData ||
+        !CodedSizeMatches(*frameData, bytes, QSize(int(claimedWidth), int(claimedHeight))) ||
         avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
         return {};
-    // A coded frame of another size than the file claims means a damaged or
-    // forged file.
     const avifImage* frame = decoder->image;
     if (frame->width != claimedWidth || frame->height != claimedHeight)
         return {};

@@ -30,11 +30,24 @@ bool IsConvertible(QImage::Format format) {
     return format == QImage::Format_RGBA8888 || format == QImage::Format_ARGB32;
 }
 
+// The colour space a profile's header names ('RGB ', 'GRAY' and the like),
+// read from its bytes: a damaged profile may name values that no enumeration
+// of them holds.
+constexpr quint32 rgbSpace = 0x52474220, greySpace = 0x47524159;
+
+quint32 ColourSpace(QByteArrayView icc) {
+    constexpr qsizetype at = 16;
+    quint32 space = 0;
+    for (qsizetype i = at; i < at + 4 && i < icc.size(); ++i)
+        space = space << 8 | quint8(icc[i]);
+    return space;
+}
+
 // What the transform reads from a 4-byte pixel: the colour channels the profile
 // describes, the rest passed over, so that alpha stays where it is. A grey
 // picture has its grey in every colour byte; the first one is read.
-cmsUInt32Number InputLayout(cmsColorSpaceSignature space, bool bgra) {
-    if (space == cmsSigGrayData)
+cmsUInt32Number InputLayout(quint32 space, bool bgra) {
+    if (space == greySpace)
         return COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3);
     return bgra ? TYPE_BGRA_8 : TYPE_RGBA_8;
 }
@@ -68,11 +81,11 @@ void ConvertRows(void* transform, QImage& image) {
 bool ConvertProfileToSrgb(QImage& image, QByteArrayView icc) {
     if (image.isNull() || icc.isEmpty() || !IsConvertible(image.format()))
         return false;
+    const quint32 space = ColourSpace(icc);
+    if (space != rgbSpace && space != greySpace)
+        return false;
     const Profile source(cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size())));
     if (!source)
-        return false;
-    const cmsColorSpaceSignature space = cmsGetColorSpace(source.get());
-    if (space != cmsSigRgbData && space != cmsSigGrayData)
         return false;
     const Profile srgb(cmsCreate_sRGBProfile());
     const bool bgra = IsBgra(image.format());
