@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -41,12 +42,15 @@ std::optional<ParsedFile> Parse(const QByteArray& bytes) {
     ParsedFile file{Context(heif_context_alloc()), nullptr};
     if (!file.context)
         return std::nullopt;
-    // Sides past the decoder's own default are let through to the exact check
-    // against the ceiling, which knows about both of them.
-    constexpr qint64 bytesPerPixel = 4;
+    // The decoder checks each side of every picture it makes against this
+    // limit, also the canvas of a grid of tiles, whose size the file states
+    // apart from the one checked below: no side may pass the square that
+    // fills the ceiling, so no canvas can.
+    constexpr double bytesPerPixel = 4;
     heif_context_set_maximum_image_size_limit(
         file.context.get(),
-        int(std::clamp<qint64>(PixelMemoryCeiling() / bytesPerPixel, 1, INT_MAX)));
+        int(std::clamp(std::floor(std::sqrt(double(PixelMemoryCeiling()) / bytesPerPixel)), 1.0,
+                       double(INT_MAX))));
     heif_image_handle* primary = nullptr;
     if (heif_context_read_from_memory_without_copy(file.context.get(), bytes.constData(),
                                                    size_t(bytes.size()), nullptr)

@@ -257,6 +257,31 @@ private Q_SLOTS:
                  composite.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // Pictures of every format read beyond the classic ones are laid into a
+    // project, which keeps them as PNG, and the project renders again to the
+    // very same composite.
+    void composesTheNewFormatsIntoAProjectThatRendersAgain() {
+        QStringList pictures;
+        for (const char* name : {"webp-alpha.webp", "tiff-pages.tif", "avif-turn-mirror.avif",
+                                 "heic-alpha.heic", "jxl-exif6.jxl"})
+            pictures << fixtures::FixturePath(QStringLiteral("formats/") + QLatin1String(name));
+        const QString out = PathOf(QStringLiteral("formats.png"));
+        Run run = Cli(QStringList{QStringLiteral("compose"), QStringLiteral("-o"), out} + pictures);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        run = Cli({QStringLiteral("info"), out + ".ovrelaproj"});
+        const QJsonArray layers =
+            QJsonDocument::fromJson(run.out).object()[QStringLiteral("layers")].toArray();
+        QCOMPARE(layers.size(), 6);
+        QCOMPARE(layers[3].toObject()[QStringLiteral("naturalWidth")].toInt(), 32); // turned
+        const QString rendered = PathOf(QStringLiteral("formats-again.png"));
+        run = Cli({QStringLiteral("render"), out + ".ovrelaproj", rendered});
+        QCOMPARE(run.status, 0);
+        const QImage composite = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(composite.size(), QSize(48, 48));
+        QCOMPARE(QImage(rendered).convertToFormat(QImage::Format_ARGB32), composite);
+    }
+
     void composeNothingWritesTheFreshProject() {
         const QString out = PathOf(QStringLiteral("empty.png"));
         QCOMPARE(Cli({QStringLiteral("compose"), QStringLiteral("-o"), out}).status, 0);

@@ -4,6 +4,7 @@
 #include "common/TestRegistry.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/LayerCommands.h"
+#include "imaging/CacheMan.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
 
