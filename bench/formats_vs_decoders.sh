@@ -18,6 +18,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 repetitions=${1:-5}
 perf=${PERFDIR:-/tmp/formats-perf}
+export QT_QPA_PLATFORM=offscreen # the picture maker and the benchmark need no display
 
 need=()
 for p in webp libavif-bin libheif-examples libjxl-tools; do
@@ -51,6 +52,6 @@ fi
 [ -f "$perf/photo.jxl" ] || cjxl -d 1 "$source_png" "$perf/photo.jxl" >/dev/null 2>&1
 ls -l "$perf"/photo.*
 
-FORMAT_PICTURES=$perf QT_QPA_PLATFORM=offscreen "$root/build/bench/bench_formats" \
+FORMAT_PICTURES=$perf "$root/build/bench/bench_formats" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true
