@@ -42,15 +42,14 @@ std::optional<ParsedFile> Parse(const QByteArray& bytes) {
     ParsedFile file{Context(heif_context_alloc()), nullptr};
     if (!file.context)
         return std::nullopt;
-    // The decoder checks each side of every picture it makes against this
+    // The decoder refuses every picture it makes with a side at or past this
     // limit, also the canvas of a grid of tiles, whose size the file states
     // apart from the one checked below: no side may pass the square that
     // fills the ceiling, so no canvas can.
     constexpr double bytesPerPixel = 4;
-    heif_context_set_maximum_image_size_limit(
-        file.context.get(),
-        int(std::clamp(std::floor(std::sqrt(double(PixelMemoryCeiling()) / bytesPerPixel)), 1.0,
-                       double(INT_MAX))));
+    const double side = std::floor(std::sqrt(double(PixelMemoryCeiling()) / bytesPerPixel));
+    heif_context_set_maximum_image_size_limit(file.context.get(),
+                                              int(std::clamp(side + 1, 1.0, double(INT_MAX))));
     heif_image_handle* primary = nullptr;
     if (heif_context_read_from_memory_without_copy(file.context.get(), bytes.constData(),
                                                    size_t(bytes.size()), nullptr)
