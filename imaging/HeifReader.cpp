@@ -45,11 +45,13 @@ std::optional<ParsedFile> Parse(const QByteArray& bytes) {
     // The decoder refuses every picture it makes with a side at or past this
     // limit, also the canvas of a grid of tiles, whose size the file states
     // apart from the one checked below: no side may pass the square that
-    // fills the ceiling, so no canvas can.
-    constexpr double bytesPerPixel = 4;
+    // fills the ceiling, so no canvas can (give or take the padding of one
+    // coding unit, as the limit counts the coded picture before its edges
+    // are cropped).
+    constexpr double bytesPerPixel = 4, codingUnit = 64;
     const double side = std::floor(std::sqrt(double(PixelMemoryCeiling()) / bytesPerPixel));
-    heif_context_set_maximum_image_size_limit(file.context.get(),
-                                              int(std::clamp(side + 1, 1.0, double(INT_MAX))));
+    heif_context_set_maximum_image_size_limit(
+        file.context.get(), int(std::clamp(side + codingUnit + 1, 1.0, double(INT_MAX))));
     heif_image_handle* primary = nullptr;
     if (heif_context_read_from_memory_without_copy(file.context.get(), bytes.constData(),
                                                    size_t(bytes.size()), nullptr)
