@@ -14,12 +14,13 @@
 namespace {
 
 const QString png = QStringLiteral(".png");
+const QString webp = QStringLiteral(".webp");
 
-const QString transparentFilter =
-    QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
+const QString transparentFilter = QStringLiteral(
+    "pngファイル (*.png)|*.png|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
 const QString opaqueFilter =
     QStringLiteral("pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
-                   "(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*||");
+                   "(*.bmp)|*.bmp|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
 
 bool Is(const QString& extension, const QString& expected) {
     return extension.compare(expected, Qt::CaseInsensitive) == 0;
@@ -27,7 +28,11 @@ bool Is(const QString& extension, const QString& expected) {
 
 int FilterIndexFor(const QString& defaultExtension) {
     const QByteArray encoder = ImageTypeForExtension(u'.' + defaultExtension);
-    return encoder == "png" ? 1 : encoder == "jpeg" ? 2 : encoder == "bmp" ? 3 : 4;
+    return encoder == "png"    ? 1
+           : encoder == "jpeg" ? 2
+           : encoder == "bmp"  ? 3
+           : encoder == "webp" ? 4
+                               : 5;
 }
 
 void Tell(CUserPrompt& prompt, const QString& text) {
@@ -35,12 +40,13 @@ void Tell(CUserPrompt& prompt, const QString& text) {
 }
 
 // Why a picture extension cannot take the composite: one with transparency
-// goes only into PNG, any picture only into PNG, JPEG or BMP.
-enum class Unfit { No, NeedsPng, UnknownType };
+// goes only into PNG or lossless WebP, any picture only into PNG, JPEG, BMP or
+// WebP.
+enum class Unfit { No, NeedsAlpha, UnknownType };
 
 Unfit UnfitExtension(const QString& extension, bool hasTransparency) {
-    if (hasTransparency && !Is(extension, png))
-        return Unfit::NeedsPng;
+    if (hasTransparency && !Is(extension, png) && !Is(extension, webp))
+        return Unfit::NeedsAlpha;
     if (ImageTypeForExtension(extension).isEmpty())
         return Unfit::UnknownType;
     return Unfit::No;
@@ -48,19 +54,19 @@ Unfit UnfitExtension(const QString& extension, bool hasTransparency) {
 
 // Asked before the dialog when the name the project was saved under does not fit.
 QString ChangeRequest(Unfit why) {
-    if (why == Unfit::NeedsPng)
-        return QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。"
+    if (why == Unfit::NeedsAlpha)
+        return QStringLiteral("透明度を維持して保存するために拡張子をpngかwebpに変更してください。"
                               "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存してください。");
-    return QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。");
+    return QStringLiteral("拡張子をpng、jpg、jpeg、bmp、webpのいずれかにしてください。");
 }
 
 // Told when the final name does not fit; nothing is saved then.
 QString Refusal(Unfit why) {
-    if (why == Unfit::NeedsPng)
+    if (why == Unfit::NeedsAlpha)
         return QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために"
-                              "拡張子はpngを指定してください。\r\nまたは、キャンバスの色を"
+                              "拡張子はpngかwebpを指定してください。\r\nまたは、キャンバスの色を"
                               "不透明にしてから保存してください。");
-    return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpの"
+    return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmp、webpの"
                           "いずれかを指定してください。");
 }
 
@@ -71,9 +77,11 @@ std::optional<PathParts> AskPicturePath(CUserPrompt& prompt, const PathParts& pr
     CUserPrompt::SaveDialog dialog;
     dialog.initialName = neverSaved ? QString() : proposed.base + proposed.extension;
     if (hasTransparency) {
+        // The two formats that keep alpha; WebP stays chosen once it was.
+        const bool keepWebp = Is(proposed.extension, webp);
         dialog.filter = transparentFilter;
-        dialog.defaultExtension = QStringLiteral("png");
-        dialog.filterIndex = 1;
+        dialog.defaultExtension = keepWebp ? QStringLiteral("webp") : QStringLiteral("png");
+        dialog.filterIndex = keepWebp ? 2 : 1;
     } else {
         dialog.filter = opaqueFilter;
         dialog.defaultExtension =
@@ -168,10 +176,12 @@ bool Refused(CUserPrompt& prompt, const QString& extension, bool hasTransparency
 
 // Writes the composite: with its alpha when it has transparency, else as a
 // 24-bit picture, so that JPEG and BMP carry no alpha and PNG files are 24-bit.
-// The PNG writer leaves the alpha of an opaque picture out by itself.
+// The PNG and WebP writers leave the alpha of an opaque picture out by
+// themselves.
 bool WriteCompositePicture(const CBitmapHolder& composite, bool hasTransparency,
                            const QString& path) {
-    if (hasTransparency || ImageTypeForPath(path) == "png")
+    const QByteArray type = ImageTypeForPath(path);
+    if (hasTransparency || type == "png" || type == "webp")
         return composite.SaveToFile(path);
     CBitmapHolder opaque;
     return opaque.CopyRgb24From(composite.Bitmap()) && opaque.SaveToFile(path);

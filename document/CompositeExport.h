@@ -11,7 +11,8 @@ inline const QString cannotCreatePictureText = QStringLiteral("保存用の画�
 // Saves the project as its composite picture and, beside it, the project file
 // named after the picture. Asks for a name when ask is set, when the project has
 // never been saved, or when its picture type cannot hold the composite: one with
-// transparency goes only into PNG, any picture only into PNG, JPEG or BMP. True
+// transparency goes only into PNG or lossless WebP, any picture only into PNG,
+// JPEG, BMP or WebP. True
 // only when both files were written; every failure is told through the
 // document's prompt.
 bool SaveComposite(COvrelaDoc& doc, bool ask);

@@ -4,6 +4,7 @@
 #include "imaging/FastPng.h"
 #include "imaging/LargeImage.h"
 #include "imaging/MemoryCeiling.h"
+#include "imaging/OwnFormats.h"
 #include "imaging/PathNames.h"
 #include "imaging/Platform.h"
 #include "imaging/SizeFloor.h"
@@ -68,6 +69,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes) {
         return {};
     if (!PngChunksFit(bytes))
         return {};
+    if (std::optional<DecodedImage> own = DecodeOwnFormat(bytes))
+        return std::move(*own);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false); // the orientation step is ours, see ApplyExifOrientation
     const QSize claimed = reader.size();
@@ -87,6 +90,8 @@ QSize ReadImageFileSize(const QString& path) {
     if (const auto pngSize = PngHeaderSize(file.read(pngHeaderEnd)))
         return *pngSize;
     file.seek(0);
+    if (const std::optional<QSize> own = ReadOwnFormatSize(file))
+        return *own;
     return QImageReader(&file).size();
 }
 
@@ -143,6 +148,8 @@ QByteArray ImageTypeForExtension(const QString& extension) {
         return "jpeg";
     if (is(u".bmp"))
         return "bmp";
+    if (is(u".webp"))
+        return "webp";
     return {};
 }
 
@@ -163,5 +170,7 @@ bool SaveImageToFile(const QImage& image, const QString& path) {
         return !png.isEmpty() && file.write(png) == png.size() && file.commit();
     }
     QImageWriter writer(&file, *encoder);
+    if (*encoder == "webp")
+        writer.setQuality(100); // lossless: a composite is kept exactly, alpha and all
     return writer.write(image) && file.commit();
 }

@@ -8,10 +8,13 @@
 #include <optional>
 
 // Extensions of the files that count as pictures, without the dot, compared
-// without regard to case; the file dialog lists them in this order.
+// without regard to case; the file dialog lists them in this order. After the
+// classic eight come the formats of phones and the web.
 inline const QStringList imageFileExtensions = {
-    QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-    QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("exif"),
+    QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+    QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("exif"),
+    QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("heic"), QStringLiteral("heif"),
+    QStringLiteral("jxl"),
 };
 bool HasImageFileExtension(const QString& path);
 
@@ -58,7 +61,8 @@ bool SwapsAxes(quint16 orientation);
 std::optional<QByteArray> FindEncoderByMimeType(const QByteArray& mimeType);
 
 // The encoder for an extension with its dot, in any case: "png" for ".png",
-// "jpeg" for ".jpg" and ".jpeg", "bmp" for ".bmp"; empty for any other.
+// "jpeg" for ".jpg" and ".jpeg", "bmp" for ".bmp", "webp" (lossless) for
+// ".webp"; empty for any other.
 QByteArray ImageTypeForExtension(const QString& extension);
 
 // The encoder for a path's extension, "png" where that gives none, a path

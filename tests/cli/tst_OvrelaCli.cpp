@@ -268,6 +268,31 @@ private Q_SLOTS:
                  composite.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // Pictures of every format read beyond the classic ones are laid into a
+    // project, which keeps them as PNG, and the project renders again to the
+    // very same composite.
+    void composesTheNewFormatsIntoAProjectThatRendersAgain() {
+        QStringList pictures;
+        for (const char* name : {"webp-alpha.webp", "tiff-pages.tif", "avif-turn-mirror.avif",
+                                 "heic-alpha.heic", "jxl-exif6.jxl"})
+            pictures << fixtures::FixturePath(QStringLiteral("formats/") + QLatin1String(name));
+        const QString out = PathOf(QStringLiteral("formats.png"));
+        Run run = Cli(QStringList{QStringLiteral("compose"), QStringLiteral("-o"), out} + pictures);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        run = Cli({QStringLiteral("info"), out + ".ovrelaproj"});
+        const QJsonArray layers =
+            QJsonDocument::fromJson(run.out).object()[QStringLiteral("layers")].toArray();
+        QCOMPARE(layers.size(), 6);
+        QCOMPARE(layers[3].toObject()[QStringLiteral("naturalWidth")].toInt(), 32); // turned
+        const QString rendered = PathOf(QStringLiteral("formats-again.png"));
+        run = Cli({QStringLiteral("render"), out + ".ovrelaproj", rendered});
+        QCOMPARE(run.status, 0);
+        const QImage composite = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(composite.size(), QSize(48, 48));
+        QCOMPARE(QImage(rendered).convertToFormat(QImage::Format_ARGB32), composite);
+    }
+
     void composeNothingWritesTheFreshProject() {
         const QString out = PathOf(QStringLiteral("empty.png"));
         QCOMPARE(Cli({QStringLiteral("compose"), QStringLiteral("-o"), out}).status, 0);
@@ -285,9 +310,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString refusedTransparency = QStringLiteral("透明度を維持して保存するために");
-        const QString refusedExtension = QStringLiteral("拡張子はpng、jpg、jpeg、bmpのいずれか");
+        const QString refusedExtension =
+            QStringLiteral("拡張子はpng、jpg、jpeg、bmp、webpのいずれか");
         QTest::newRow("transparent into png") << true << "t.png" << 0 << "";
         QTest::newRow("transparent into jpg") << true << "t.jpg" << 1 << refusedTransparency;
+        QTest::newRow("transparent into webp") << true << "t.webp" << 0 << "";
+        QTest::newRow("opaque into webp") << false << "o.webp" << 0 << "";
         QTest::newRow("opaque into jpg") << false << "o.jpg" << 0 << "";
         QTest::newRow("opaque into BMP") << false << "o.BMP" << 0 << "";
         QTest::newRow("opaque into gif") << false << "o.gif" << 1 << refusedExtension;

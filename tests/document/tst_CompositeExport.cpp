@@ -22,21 +22,21 @@ using fixtures::FakePrompt;
 namespace {
 
 const QString transparencyFirst =
-    QStringLiteral("透明度を維持して保存するために拡張子をpngに変更してください。\r\n\r\n"
+    QStringLiteral("透明度を維持して保存するために拡張子をpngかwebpに変更してください。\r\n\r\n"
                    "または、キャンバスの色を不透明にしてから保存してください。");
 const QString extensionFirst =
-    QStringLiteral("拡張子をpng、jpg、jpeg、bmpのいずれかにしてください。");
+    QStringLiteral("拡張子をpng、jpg、jpeg、bmp、webpのいずれかにしてください。");
 const QString transparencyRefused =
-    QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために拡張子はpngを"
+    QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために拡張子はpngかwebpを"
                    "指定してください。\r\nまたは、キャンバスの色を不透明にしてから保存して"
                    "ください。");
-const QString extensionRefused = QStringLiteral(
-    "保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmpのいずれかを指定してください。");
-const QString pngOnlyFilter =
-    QStringLiteral("pngファイル (*.png)|*.png|すべてのファイル (*.*)|*.*||");
+const QString extensionRefused = QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jp"
+                                                "eg、bmp、webpのいずれかを指定してください。");
+const QString pngOnlyFilter = QStringLiteral(
+    "pngファイル (*.png)|*.png|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
 const QString fourFilter =
     QStringLiteral("pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
-                   "(*.bmp)|*.bmp|すべてのファイル (*.*)|*.*||");
+                   "(*.bmp)|*.bmp|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
 
 // A document with a half-transparent black fill at (10, 5) of 10 x 5 pixels on a
 // canvas of the given colour, 20 x 10 pixels: pixel (2, 2) shows the canvas.
@@ -147,6 +147,7 @@ private Q_SLOTS:
         QTest::newRow("png") << "photo.png" << 1;
         QTest::newRow("bmp") << "photo.bmp" << 3;
         QTest::newRow("jpeg") << "photo.JPEG" << 2;
+        QTest::newRow("webp") << "photo.webp" << 4;
     }
     void resavingWritesWithoutAsking() {
         QFETCH(QString, name);
@@ -186,6 +187,9 @@ private Q_SLOTS:
         QTest::newRow("transparent into png") << transparent << "t.png"
                                               << ""
                                               << "t.png";
+        QTest::newRow("transparent into webp") << transparent << "t.WebP"
+                                               << ""
+                                               << "t.WebP";
         QTest::newRow("upper-case extension") << opaqueWhite << "U.BMP"
                                               << ""
                                               << "U.BMP";
@@ -389,6 +393,10 @@ private Q_SLOTS:
                                           << "";
         QTest::newRow("transparent into png") << transparent << "t.png"
                                               << "";
+        QTest::newRow("transparent into webp") << transparent << "t.webp"
+                                               << "";
+        QTest::newRow("opaque into webp") << opaqueWhite << "o.webp"
+                                          << "";
         QTest::newRow("transparent into bmp refused")
             << transparent << "t.bmp" << transparencyRefused;
         QTest::newRow("gif refused") << opaqueWhite << "e.gif" << extensionRefused;
@@ -408,6 +416,29 @@ private Q_SLOTS:
         QCOMPARE(QImage(picture).size(), message.isEmpty() ? QSize(20, 10) : QSize(0, 0));
         QVERIFY(!Exists(picture + ".ovrelaproj"));
         QVERIFY(p.doc.IsModified());
+    }
+
+    // WebP is written losslessly: the half-transparent fill and the
+    // transparent canvas come back exactly as they were rendered.
+    void webpKeepsTheCompositeExactly() {
+        Project p(transparent);
+        const QString picture = PathOf(QStringLiteral("exact.webp"));
+        QVERIFY(ExportCompositePicture(p.doc, picture));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(4), QByteArray("RIFF"));
+        bool hasTransparency = false;
+        const BitmapPtr composite = p.doc.RenderDocumentBitmap(hasTransparency);
+        QVERIFY(composite && hasTransparency);
+        const QImage written = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(written.size(), composite->Bitmap().size());
+        for (int y = 0; y < written.height(); ++y) {
+            for (int x = 0; x < written.width(); ++x) {
+                const QRgb want = composite->Bitmap().pixel(x, y), got = written.pixel(x, y);
+                // The colour of a fully transparent pixel is nobody's business.
+                QVERIFY(qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want);
+            }
+        }
     }
 
     // Two small projects of turned, scaled, faded, mirrored and negative

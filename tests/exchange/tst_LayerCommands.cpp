@@ -1,11 +1,14 @@
 #include "common/FakePrompt.h"
+#include "common/FixtureFiles.h"
 #include "common/ScopedTmpDir.h"
 #include "common/TestRegistry.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/LayerCommands.h"
+#include "imaging/CacheMan.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -156,12 +159,56 @@ private Q_SLOTS:
         QCOMPARE(stack.NewSteps(), 1);
     }
 
+    // A damaged picture of a new format takes the same road as any other: the
+    // message, and nothing added to the project or its store.
+    void damagedPicturesOfEveryFormatAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"webp-cut.webp", "avif-cut.avif", "avif-lying.avif", "heic-cut.heic",
+              "heic-lying.heic", "jxl-cut.jxl", "jxl-lying.jxl"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void damagedPicturesOfEveryFormatAreRefused() {
+        QFETCH(QString, name);
+        Stack stack({1});
+        const QString path = FixturePath(QStringLiteral("formats/") + name);
+        const QStringList before = stack.Names();
+        QVERIFY(!AddImageFile(stack.doc, nullptr, path));
+        QCOMPARE(stack.prompt.messages, QStringList{path + QStringLiteral("を開けません。")});
+        QCOMPARE(stack.Names(), before);
+        QCOMPARE(stack.NewSteps(), 0);
+        const QString store = stack.doc.cacheMan->GetStore().GetIdentity()->folder;
+        QVERIFY(QDir(store).entryList({QStringLiteral("TMP*")}, QDir::Files).isEmpty());
+    }
+
+    // Every format of the list adds as a layer of its picture's size.
+    void picturesOfEveryNewFormatAreAdded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("webp") << "webp-alpha.webp" << QSize(48, 32);
+        QTest::newRow("tiff") << "tiff-pages.tif" << QSize(48, 32);
+        QTest::newRow("avif turned") << "avif-turn-mirror.avif" << QSize(32, 48);
+        QTest::newRow("heic turned") << "heic-turned.heic" << QSize(32, 48);
+        QTest::newRow("jxl turned") << "jxl-exif6.jxl" << QSize(32, 48);
+    }
+    void picturesOfEveryNewFormatAreAdded() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        Stack stack({1});
+        QVERIFY(AddImageFile(stack.doc, nullptr, FixturePath(QStringLiteral("formats/") + name)));
+        const auto layer = std::dynamic_pointer_cast<CKLayerI>(stack.doc.Current()->layers.back());
+        QVERIFY(layer);
+        QCOMPARE(layer->GetDisplayName(), name);
+        QCOMPARE(QSize(layer->width, layer->height), size);
+    }
+
     void imageFileFilter() {
-        QCOMPARE(
-            ImageFileFilter(),
-            QStringLiteral("画像ファイル(*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.exif) | "
-                           "*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.exif | "
-                           "すべてのファイル(*.*) | *||"));
+        QCOMPARE(ImageFileFilter(),
+                 QStringLiteral(
+                     "画像ファイル(*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.exif;*.webp;"
+                     "*.avif;*.heic;*.heif;*.jxl) | "
+                     "*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.exif;*.webp;*.avif;*.heic;"
+                     "*.heif;*.jxl | すべてのファイル(*.*) | *||"));
     }
 };
 

@@ -35,6 +35,19 @@ QByteArray FormatForExtension(const QString& extension) {
     return {};
 }
 
+// A file of the formats read beyond the classic ones, made by their encoders.
+QString FormatFixture(const QString& extension) {
+    if (extension == u"webp")
+        return QStringLiteral("webp-lossless.webp");
+    if (extension == u"avif")
+        return QStringLiteral("avif-lossless.avif");
+    if (extension == u"heic" || extension == u"heif")
+        return QStringLiteral("heic-8bit.heic");
+    if (extension == u"jxl")
+        return QStringLiteral("jxl-lossless.jxl");
+    return {};
+}
+
 } // namespace
 
 // Decoding files, turning them upright, and choosing encoders by path.
@@ -53,7 +66,12 @@ private Q_SLOTS:
         QTest::newRow("capitals") << "C.JPG" << true;
         QTest::newRow("mixed tiff") << "d.TiFf" << true;
         QTest::newRow("exif") << "e.exif" << true;
-        QTest::newRow("webp") << "f.webp" << false;
+        QTest::newRow("webp") << "f.webp" << true;
+        QTest::newRow("capital avif") << "g.AVIF" << true;
+        QTest::newRow("mixed heic") << "h.HeIc" << true;
+        QTest::newRow("heif") << "/x/i.heif" << true;
+        QTest::newRow("jxl") << "j.jxl" << true;
+        QTest::newRow("jpeg xl spelled out") << "k.jpegxl" << false;
         QTest::newRow("no extension") << "TMP00001" << false;
         QTest::newRow("extension of folder") << "/g.png/h" << false;
         QTest::newRow("bare dot") << "i." << false;
@@ -74,8 +92,12 @@ private Q_SLOTS:
         QFETCH(QString, extension);
         const QImage image = fixtures::Quadrants();
         QByteArray bytes;
+        const QString fixture = FormatFixture(extension);
         if (extension == u"gif") {
             bytes = fixtures::Gif(2, 2, {qRgb(255, 0, 0), qRgb(0, 255, 0), 0, 0}, {0, 1, 1, 0}, 3);
+        } else if (!fixture.isEmpty()) {
+            // The formats' own encoders made these; their top-left is (20, 20, 200).
+            bytes = fixtures::FixtureBytes(QStringLiteral("formats/") + fixture);
         } else {
             const QByteArray format = FormatForExtension(extension);
             QVERIFY2(!format.isEmpty(), "an extension without a fixture format");
@@ -86,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(fixtures::WriteFile(path, bytes));
         const BitmapPtr holder = DecodeImageFile(path);
         QVERIFY(holder);
-        QVERIFY(Near(holder->Bitmap().pixel(0, 0), qRgb(255, 0, 0)));
+        QVERIFY(Near(holder->Bitmap().pixel(0, 0),
+                     fixture.isEmpty() ? qRgb(255, 0, 0) : qRgb(20, 20, 200), 8));
     }
 
     void refusesWhatDoesNotDecode_data() {
@@ -312,6 +335,8 @@ private Q_SLOTS:
         QTest::newRow(".gif") << "f.gif" << QByteArray("png") << png;
         QTest::newRow(".jpg.txt") << "g.jpg.txt" << QByteArray("png") << png;
         QTest::newRow("jpg without dot") << "hjpg" << QByteArray("png") << png;
+        QTest::newRow(".WEBP") << "i.WEBP" << QByteArray("webp") << QByteArray("RIFF");
+        QTest::newRow(".avif is read, not written") << "j.avif" << QByteArray("png") << png;
     }
     void choosesTypeByPath() {
         QFETCH(QString, name);
@@ -338,6 +363,7 @@ private Q_SLOTS:
         QVERIFY(FindEncoderByMimeType("image/png"));
         QVERIFY(FindEncoderByMimeType("image/jpeg"));
         QVERIFY(FindEncoderByMimeType("image/bmp"));
+        QVERIFY(FindEncoderByMimeType("image/webp"));
         QCOMPARE(FindEncoderByMimeType("image/x-nothing"), std::optional<QByteArray>());
     }
 
