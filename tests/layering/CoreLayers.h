@@ -9,7 +9,7 @@ namespace layering {
 // them may include headers of its own folder and of the folders before it.
 inline const QStringList coreLayers = {
     QStringLiteral("imaging"),  QStringLiteral("model"),    QStringLiteral("render"),
-    QStringLiteral("document"), QStringLiteral("exchange"),
+    QStringLiteral("align"),    QStringLiteral("document"), QStringLiteral("exchange"),
 };
 
 // The folders of the window program, which the core never reaches.

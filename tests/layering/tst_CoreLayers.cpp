@@ -7,8 +7,8 @@
 
 using layering::coreLayers;
 
-// The core is a stack of one-way layers (imaging, model, render, document,
-// exchange): each folder includes only itself and the folders before it, never
+// The core is a stack of one-way layers (imaging, model, render, align,
+// document, exchange): each folder includes only itself and the folders before it, never
 // a window folder and never Qt Widgets.
 class TestCoreLayers : public QObject {
     Q_OBJECT
