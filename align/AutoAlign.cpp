@@ -4,6 +4,7 @@
 #include "align/FlowRefinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 #include <optional>
@@ -13,22 +14,22 @@ using namespace align;
 namespace {
 
 // Sizes of the reduced copies: the coarse search sees about a megapixel of
-// each picture, the refinement the target up to this side.
+// each picture; optical flow then follows the target's corners on copies up
+// to these sides, in turn.
 constexpr double coarsePixels = 1.0e6;
-constexpr double refineSide = 3200;
 constexpr int coarseFeatures = 4000;
+constexpr std::array<double, 2> flowSides = {1200, 2400};
+// Pyramid levels of the flow: the first guess may be a few pixels off.
+constexpr std::array<int, 2> flowLevels = {3, 1};
 
-// Fewer matches than this, or a smaller share of the moving picture's
-// features on the target, is no common content.
+// Fewer consistent coarse matches than this, or a smaller share of the moving
+// picture's features on the target, is no common content.
 constexpr int minimumMatches = 16;
 constexpr double minimumShare = 0.02;
 
 // The mirrored picture is taken when it has this many times the consistent
 // coarse matches of the picture as it is: symmetric content matches both.
 constexpr double mirrorAdvantage = 1.25;
-
-// Rounds of optical flow after the features.
-constexpr int flowRounds = 2;
 
 struct Stopped {};
 
@@ -47,13 +48,19 @@ private:
     const AutoAlignOptions& options;
 };
 
-double Factor(const GreyPicture& picture, double pixels) {
-    return std::min(1.0, std::sqrt(pixels / (double(picture.Width()) * picture.Height())));
+// The factor that makes a picture of size about pixels large.
+double Factor(QSize size, double pixels) {
+    return std::min(1.0, std::sqrt(pixels / (double(size.width()) * size.height())));
+}
+
+// Pictures larger than twice any flow copy are first halved in grey.
+bool Halve(QSize size) {
+    return std::max(size.width(), size.height()) >= 2 * flowSides.back();
 }
 
 // The two pictures' features, found side by side.
-std::pair<Features, Features> DetectBoth(const Reduced& moving, int movingCount,
-                                         const Reduced& target, int targetCount) {
+std::pair<Features, Features> DetectBoth(const PictureCopy& moving, int movingCount,
+                                         const PictureCopy& target, int targetCount) {
     auto movingFeatures =
         std::async(std::launch::async, [&] { return Detect(moving, movingCount); });
     Features targetFeatures = Detect(target, targetCount);
@@ -69,30 +76,22 @@ double Scale(const AffineMap& map) {
 struct Guess {
     AffineMap map;
     int matches = 0;
-    double residual = 0; // target pixels
+    double share = 0; // of the moving features that land on the target
 };
 
-std::optional<Guess> CoarseGuess(const Reduced& moving, const Features& movingFeatures,
-                                 const Reduced& target, const Features& targetFeatures) {
+std::optional<Guess> CoarseGuess(const PictureCopy& moving, const Features& movingFeatures,
+                                 const PictureCopy& target, const Features& targetFeatures) {
     const std::vector<PointPair> pairs = MatchAll(moving, movingFeatures, target, targetFeatures);
     const double threshold = 3 / target.factorX;
     const std::optional<RobustFit> fit = FitSimilarityRobustly(pairs, threshold);
-    if (!fit || int(fit->inliers.size()) < minimumMatches / 2)
+    if (!fit || int(fit->inliers.size()) < minimumMatches)
         return std::nullopt;
     const double scale = Scale(fit->map);
     if (!(scale > 1.0 / 64 && scale < 64))
         return std::nullopt;
-    double sum = 0;
-    for (const PointPair& pair : fit->inliers) {
-        const QPointF d = fit->map.Map(pair.moving) - pair.target;
-        sum += QPointF::dotProduct(d, d);
-    }
-    return Guess{fit->map, int(fit->inliers.size()), std::sqrt(sum / double(fit->inliers.size()))};
-}
-
-int FeatureCount(const Reduced& reduced) {
-    const double pixels = double(reduced.copy.Width()) * reduced.copy.Height();
-    return int(std::clamp(pixels / 400, 2000.0, 25000.0));
+    const int onTarget = FeaturesOnTarget(moving, movingFeatures, target, fit->map);
+    const int matches = int(fit->inliers.size());
+    return Guess{fit->map, matches, onTarget > 0 ? std::min(1.0, double(matches) / onTarget) : 0};
 }
 
 // Least squares on the pairs, dropping those far off the fit a few times.
@@ -114,68 +113,42 @@ PointFit TrimmedFit(std::vector<PointPair> pairs, bool keepAspect) {
     return fit;
 }
 
-struct Refined {
+// Sub-pixel pairs from optical flow on larger and larger copies, each round
+// from the last fit.
+PointFit FollowFlow(const PictureCopy& moving, const PictureCopy& target, QSize targetSize,
+                    const Guess& guess, bool keepAspect, const Steps& steps) {
     PointFit fit;
-    double share = 0;
-};
-
-// Sub-pixel pairs from optical flow, a few rounds, each from the last fit.
-PointFit FollowFlow(const Reduced& moving, const Reduced& target, PointFit fit, bool keepAspect,
-                    const Steps& steps) {
-    for (int round = 0; round < flowRounds; ++round) {
-        std::vector<PointPair> pairs = FlowPairs(moving, target, ToAffine(fit.transform));
+    fit.transform = FromAffine(guess.map);
+    for (size_t round = 0; round < flowSides.size(); ++round) {
+        const double targetFactor =
+            std::min(1.0, flowSides[round] / std::max(targetSize.width(), targetSize.height()));
+        const double movingFactor = std::min(1.0, targetFactor * fit.transform.scaleX);
+        std::vector<PointPair> pairs =
+            FlowPairs(Reduce(moving, movingFactor), Reduce(target, targetFactor),
+                      ToAffine(fit.transform), flowLevels[round]);
         if (pairs.size() < size_t(minimumMatches))
             break;
         fit = TrimmedFit(std::move(pairs), keepAspect);
-        steps.Done(0.85 + 0.15 * (round + 1) / flowRounds);
+        steps.Done(0.5 + 0.5 * double(round + 1) / flowSides.size());
     }
     return fit;
 }
 
-// Features of larger copies, each matched near where the guess sends it, and
-// the model fitted to the consistent ones.
-std::optional<Refined> Refine(const GreyPicture& moving, const GreyPicture& target,
-                              const Guess& guess, bool keepAspect, const Steps& steps) {
-    const double targetFactor =
-        std::min(1.0, refineSide / std::max(target.Width(), target.Height()));
-    const double movingFactor = std::min(1.0, targetFactor * Scale(guess.map));
-    const Reduced movingCopy = Reduce(moving, movingFactor);
-    const Reduced targetCopy = Reduce(target, targetFactor);
-    const auto [movingFeatures, targetFeatures] = DetectBoth(
-        movingCopy, FeatureCount(movingCopy), targetCopy, FeatureCount(targetCopy));
-    steps.Done(0.8);
-    const double radius = 6 + 3 * guess.residual * targetFactor;
-    const std::vector<PointPair> pairs = MatchNear(movingCopy, movingFeatures, targetCopy,
-                                                   targetFeatures, guess.map, radius);
-    const std::optional<RobustFit> consistent =
-        FitSimilarityRobustly(pairs, 1.5 / targetCopy.factorX);
-    if (!consistent || int(consistent->inliers.size()) < minimumMatches)
-        return std::nullopt;
-    Refined refined{TrimmedFit(consistent->inliers, keepAspect), 0};
-    const size_t matched = refined.fit.residuals.size();
-    const int onTarget = FeaturesOnTarget(movingCopy, movingFeatures, targetCopy,
-                                          ToAffine(refined.fit.transform));
-    refined.share = onTarget > 0 ? std::min(1.0, double(matched) / onTarget) : 0;
-    steps.Done(0.85);
-    refined.fit = FollowFlow(movingCopy, targetCopy, refined.fit, keepAspect, steps);
-    return refined;
-}
-
 // The map from the moving picture to the mirrored one.
-AffineMap MirrorOf(const GreyPicture& picture) {
-    return {-1, 0, 0, 1, double(picture.Width() - 1), 0};
+AffineMap MirrorOf(const PictureCopy& copy) {
+    return {-1, 0, 0, 1, copy.CoveredWidth() - 1, 0};
 }
 
 AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
                       const AutoAlignOptions& options, const Steps& steps) {
     AutoAlignResult result;
     steps.Done(0);
-    GreyPicture moving = ToGrey(movingImage);
-    const GreyPicture target = ToGrey(targetImage);
+    PictureCopy moving = ToGrey(movingImage, Halve(movingImage.size()));
+    const PictureCopy target = ToGrey(targetImage, Halve(targetImage.size()));
     steps.Done(0.05);
 
-    const Reduced movingCoarse = Reduce(moving, Factor(moving, coarsePixels));
-    const Reduced targetCoarse = Reduce(target, Factor(target, coarsePixels));
+    const PictureCopy movingCoarse = Reduce(moving, Factor(movingImage.size(), coarsePixels));
+    const PictureCopy targetCoarse = Reduce(target, Factor(targetImage.size(), coarsePixels));
     const auto [movingFeatures, targetFeatures] =
         DetectBoth(movingCoarse, coarseFeatures, targetCoarse, coarseFeatures);
     steps.Done(0.3);
@@ -185,8 +158,7 @@ AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
 
     bool mirrored = false;
     if (options.allowMirror) {
-        const Reduced mirroredCoarse{Mirrored(movingCoarse.copy), movingCoarse.factorX,
-                                     movingCoarse.factorY};
+        const PictureCopy mirroredCoarse = Mirrored(movingCoarse);
         const Features mirroredFeatures = Detect(mirroredCoarse, coarseFeatures);
         const std::optional<Guess> other =
             CoarseGuess(mirroredCoarse, mirroredFeatures, targetCoarse, targetFeatures);
@@ -201,18 +173,18 @@ AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
     if (mirrored)
         moving = Mirrored(moving);
 
-    const std::optional<Refined> refined =
-        Refine(moving, target, *guess, options.keepAspect, steps);
-    if (!refined || refined->share < minimumShare)
+    if (guess->share < minimumShare)
         return result;
-    AffineMap map = ToAffine(refined->fit.transform);
+    const PointFit fit =
+        FollowFlow(moving, target, targetImage.size(), *guess, options.keepAspect, steps);
+    AffineMap map = ToAffine(fit.transform);
     if (mirrored)
         map = map.After(MirrorOf(moving));
     result.status = AutoAlignStatus::Aligned;
     result.transform = FromAffine(map);
-    result.residual = refined->fit.rms;
-    result.matchedShare = refined->share;
-    result.matches = int(refined->fit.residuals.size());
+    result.residual = fit.rms;
+    result.matchedShare = guess->share;
+    result.matches = guess->matches;
     steps.Done(1);
     return result;
 }

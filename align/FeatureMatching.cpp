@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace align {
@@ -24,76 +25,110 @@ cv::Point2f Centre(const cv::KeyPoint& point) {
     return point.pt + cv::Point2f(shift, shift);
 }
 
-bool Opaque(const GreyPicture& picture, cv::Point2f p) {
+bool Opaque(const PictureCopy& copy, cv::Point2f p) {
     const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
-    if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height())
+    if (x < 0 || y < 0 || x >= copy.Width() || y >= copy.Height())
         return false;
-    return picture.mask.empty() || picture.mask.at<uchar>(y, x) != 0;
+    return copy.mask.empty() || copy.mask.at<uchar>(y, x) != 0;
+}
+
+// B, G, R in memory; luma weights in 1/256.
+inline int Luma(const uchar* bgra) {
+    return 29 * bgra[0] + 150 * bgra[1] + 77 * bgra[2];
 }
 
 } // namespace
 
-GreyPicture ToGrey(const QImage& image) {
+PictureCopy ToGrey(const QImage& image, bool halve) {
     const QImage argb = image.format() == QImage::Format_ARGB32 ||
                                 image.format() == QImage::Format_RGB32 ||
                                 image.format() == QImage::Format_ARGB32_Premultiplied
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32);
-    const cv::Mat bgra(argb.height(), argb.width(), CV_8UC4, const_cast<uchar*>(argb.constBits()),
-                       size_t(argb.bytesPerLine()));
-    GreyPicture picture;
-    cv::cvtColor(bgra, picture.grey, cv::COLOR_BGRA2GRAY);
-    if (argb.hasAlphaChannel()) {
-        cv::Mat alpha;
-        cv::extractChannel(bgra, alpha, 3);
-        cv::threshold(alpha, picture.mask, 127, 255, cv::THRESH_BINARY);
-        if (cv::countNonZero(picture.mask) == int(picture.mask.total()))
-            picture.mask.release();
-    }
-    return picture;
+    const bool alpha = argb.format() != QImage::Format_RGB32;
+    const int step = halve && argb.width() >= 2 && argb.height() >= 2 ? 2 : 1;
+    const int width = argb.width() / step, height = argb.height() / step;
+    PictureCopy copy;
+    copy.factorX = copy.factorY = 1.0 / step;
+    copy.grey.create(height, width, CV_8U);
+    if (alpha)
+        copy.mask.create(height, width, CV_8U);
+    std::atomic<bool> transparent = false;
+    // Rows in parallel: a large photo has tens of millions of pixels.
+    cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& rows) {
+        bool any = false;
+        for (int y = rows.start; y < rows.end; ++y) {
+            const uchar* top = argb.constScanLine(y * step);
+            const uchar* bottom = argb.constScanLine(y * step + step - 1);
+            uchar* grey = copy.grey.ptr<uchar>(y);
+            uchar* mask = alpha ? copy.mask.ptr<uchar>(y) : nullptr;
+            for (int x = 0; x < width; ++x, top += 4 * step, bottom += 4 * step) {
+                int sum = Luma(top);
+                int least = top[3];
+                if (step == 2) {
+                    sum += Luma(top + 4) + Luma(bottom) + Luma(bottom + 4);
+                    least = std::min({least, int(top[7]), int(bottom[3]), int(bottom[7])});
+                }
+                grey[x] = uchar((sum + 128 * step * step) / (256 * step * step));
+                if (mask) {
+                    mask[x] = least >= 128 ? 255 : 0;
+                    any |= least < 128;
+                }
+            }
+        }
+        if (any)
+            transparent = true;
+    });
+    if (!transparent)
+        copy.mask.release();
+    return copy;
 }
 
-GreyPicture Mirrored(const GreyPicture& picture) {
-    GreyPicture mirrored;
-    cv::flip(picture.grey, mirrored.grey, 1);
-    if (!picture.mask.empty())
-        cv::flip(picture.mask, mirrored.mask, 1);
+PictureCopy Mirrored(const PictureCopy& copy) {
+    // New pixels: a copy's matrices share the pixels of the copy they came from.
+    PictureCopy mirrored;
+    mirrored.factorX = copy.factorX;
+    mirrored.factorY = copy.factorY;
+    cv::flip(copy.grey, mirrored.grey, 1);
+    if (!copy.mask.empty())
+        cv::flip(copy.mask, mirrored.mask, 1);
     return mirrored;
 }
 
-Reduced Reduce(const GreyPicture& picture, double factor) {
-    if (factor >= 1)
-        return {picture, 1, 1};
-    const cv::Size size(std::max(1, int(std::lround(picture.Width() * factor))),
-                        std::max(1, int(std::lround(picture.Height() * factor))));
-    Reduced reduced;
-    cv::resize(picture.grey, reduced.copy.grey, size, 0, 0, cv::INTER_AREA);
-    if (!picture.mask.empty()) {
+PictureCopy Reduce(const PictureCopy& copy, double factor) {
+    const double relative = std::min(factor / copy.factorX, factor / copy.factorY);
+    if (relative >= 1)
+        return copy;
+    const cv::Size size(std::max(1, int(std::lround(copy.Width() * relative))),
+                        std::max(1, int(std::lround(copy.Height() * relative))));
+    PictureCopy reduced;
+    cv::resize(copy.grey, reduced.grey, size, 0, 0, cv::INTER_AREA);
+    if (!copy.mask.empty()) {
         // Only copy pixels made wholly of opaque ones stay opaque.
-        cv::resize(picture.mask, reduced.copy.mask, size, 0, 0, cv::INTER_AREA);
-        cv::threshold(reduced.copy.mask, reduced.copy.mask, 254, 255, cv::THRESH_BINARY);
+        cv::resize(copy.mask, reduced.mask, size, 0, 0, cv::INTER_AREA);
+        cv::threshold(reduced.mask, reduced.mask, 254, 255, cv::THRESH_BINARY);
     }
-    reduced.factorX = double(size.width) / picture.Width();
-    reduced.factorY = double(size.height) / picture.Height();
+    reduced.factorX = copy.factorX * size.width / copy.Width();
+    reduced.factorY = copy.factorY * size.height / copy.Height();
     return reduced;
 }
 
-Features Detect(const Reduced& reduced, int count) {
+Features Detect(const PictureCopy& copy, int count) {
     Features features;
     // Features of pictures that differ in brightness and contrast need a low
     // corner threshold.
-    const cv::Ptr<cv::ORB> orb = cv::ORB::create(count, levelScale, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE,
-                                                 31, 12);
+    const cv::Ptr<cv::ORB> orb =
+        cv::ORB::create(count, levelScale, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     // Local contrast evened out, so that faint texture (clouds, haze) gives
     // features too.
     cv::Mat even;
-    cv::createCLAHE(2.0, cv::Size(8, 8))->apply(reduced.copy.grey, even);
-    orb->detectAndCompute(even, reduced.copy.mask, features.points, features.descriptors);
+    cv::createCLAHE(2.0, cv::Size(8, 8))->apply(copy.grey, even);
+    orb->detectAndCompute(even, copy.mask, features.points, features.descriptors);
     return features;
 }
 
-std::vector<PointPair> MatchAll(const Reduced& moving, const Features& movingFeatures,
-                                const Reduced& target, const Features& targetFeatures) {
+std::vector<PointPair> MatchAll(const PictureCopy& moving, const Features& movingFeatures,
+                                const PictureCopy& target, const Features& targetFeatures) {
     std::vector<PointPair> pairs;
     if (movingFeatures.points.size() < 2 || targetFeatures.points.size() < 2)
         return pairs;
@@ -105,54 +140,6 @@ std::vector<PointPair> MatchAll(const Reduced& moving, const Features& movingFea
             continue;
         pairs.push_back({moving.ToFull(Centre(movingFeatures.points[size_t(c[0].queryIdx)])),
                          target.ToFull(Centre(targetFeatures.points[size_t(c[0].trainIdx)]))});
-    }
-    return pairs;
-}
-
-std::vector<PointPair> MatchNear(const Reduced& moving, const Features& movingFeatures,
-                                 const Reduced& target, const Features& targetFeatures,
-                                 const AffineMap& guess, double radius) {
-    // The target's features in square cells as wide as the radius.
-    const double cell = std::max(1.0, radius);
-    const int columns = int(target.copy.Width() / cell) + 1;
-    const int rows = int(target.copy.Height() / cell) + 1;
-    std::vector<std::vector<int>> grid(size_t(columns) * size_t(rows));
-    for (size_t i = 0; i < targetFeatures.points.size(); ++i) {
-        const cv::Point2f p = Centre(targetFeatures.points[i]);
-        const int gx = std::clamp(int(p.x / cell), 0, columns - 1);
-        const int gy = std::clamp(int(p.y / cell), 0, rows - 1);
-        grid[size_t(gy) * size_t(columns) + size_t(gx)].push_back(int(i));
-    }
-    std::vector<PointPair> pairs;
-    for (size_t i = 0; i < movingFeatures.points.size(); ++i) {
-        const QPointF full = moving.ToFull(Centre(movingFeatures.points[i]));
-        const cv::Point2f expected = target.FromFull(guess.Map(full));
-        const int gx = int(std::floor(expected.x / cell));
-        const int gy = int(std::floor(expected.y / cell));
-        int best = -1;
-        int bestDistance = 256, nextDistance = 256;
-        const cv::Mat query = movingFeatures.descriptors.row(int(i));
-        for (int y = std::max(0, gy - 1); y <= std::min(rows - 1, gy + 1); ++y) {
-            for (int x = std::max(0, gx - 1); x <= std::min(columns - 1, gx + 1); ++x) {
-                for (const int j : grid[size_t(y) * size_t(columns) + size_t(x)]) {
-                    const cv::Point2f d = Centre(targetFeatures.points[size_t(j)]) - expected;
-                    if (d.dot(d) > radius * radius)
-                        continue;
-                    const int distance = int(cv::norm(query, targetFeatures.descriptors.row(j),
-                                                      cv::NORM_HAMMING));
-                    if (distance < bestDistance) {
-                        nextDistance = bestDistance;
-                        bestDistance = distance;
-                        best = j;
-                    } else if (distance < nextDistance) {
-                        nextDistance = distance;
-                    }
-                }
-            }
-        }
-        if (best < 0 || bestDistance > farDistance || bestDistance > ratio * nextDistance)
-            continue;
-        pairs.push_back({full, target.ToFull(Centre(targetFeatures.points[size_t(best)]))});
     }
     return pairs;
 }
@@ -181,11 +168,11 @@ std::optional<RobustFit> FitSimilarityRobustly(const std::vector<PointPair>& pai
     return fit;
 }
 
-int FeaturesOnTarget(const Reduced& moving, const Features& movingFeatures, const Reduced& target,
-                     const AffineMap& map) {
+int FeaturesOnTarget(const PictureCopy& moving, const Features& movingFeatures,
+                     const PictureCopy& target, const AffineMap& map) {
     int count = 0;
     for (const cv::KeyPoint& point : movingFeatures.points) {
-        if (Opaque(target.copy, target.FromFull(map.Map(moving.ToFull(Centre(point))))))
+        if (Opaque(target, target.FromFull(map.Map(moving.ToFull(Centre(point))))))
             ++count;
     }
     return count;

@@ -14,16 +14,13 @@ namespace {
 // no window reaches past it.
 constexpr int window = 21;
 constexpr int margin = window;
-constexpr int corners = 3000;
+constexpr int corners = 1500;
 
 // The copy-to-copy map: moving copy pixels to target copy pixels.
-cv::Mat CopyMap(const Reduced& moving, const Reduced& target, const AffineMap& guess) {
-    const AffineMap toFull{1 / moving.factorX,
-                           0,
-                           0,
-                           1 / moving.factorY,
-                           0.5 / moving.factorX - 0.5,
-                           0.5 / moving.factorY - 0.5};
+cv::Mat CopyMap(const PictureCopy& moving, const PictureCopy& target, const AffineMap& guess) {
+    const AffineMap toFull{
+        1 / moving.factorX,        0, 0, 1 / moving.factorY, 0.5 / moving.factorX - 0.5,
+        0.5 / moving.factorY - 0.5};
     const AffineMap fromFull{target.factorX,
                              0,
                              0,
@@ -36,15 +33,14 @@ cv::Mat CopyMap(const Reduced& moving, const Reduced& target, const AffineMap& g
 
 // Where the moving copy lies opaque on the target copy's opaque pixels, kept
 // away from the overlap's edge.
-cv::Mat Overlap(const Reduced& moving, const Reduced& target, const cv::Mat& map) {
-    const cv::Mat opaque = moving.copy.mask.empty()
-                               ? cv::Mat(moving.copy.grey.size(), CV_8U, cv::Scalar(255))
-                               : moving.copy.mask;
+cv::Mat Overlap(const PictureCopy& moving, const PictureCopy& target, const cv::Mat& map) {
+    const cv::Mat opaque =
+        moving.mask.empty() ? cv::Mat(moving.grey.size(), CV_8U, cv::Scalar(255)) : moving.mask;
     cv::Mat overlap;
-    cv::warpAffine(opaque, overlap, map, target.copy.grey.size(), cv::INTER_NEAREST,
-                   cv::BORDER_CONSTANT, cv::Scalar(0));
-    if (!target.copy.mask.empty())
-        cv::bitwise_and(overlap, target.copy.mask, overlap);
+    cv::warpAffine(opaque, overlap, map, target.grey.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                   cv::Scalar(0));
+    if (!target.mask.empty())
+        cv::bitwise_and(overlap, target.mask, overlap);
     cv::erode(overlap, overlap, cv::getStructuringElement(cv::MORPH_RECT, {2 * margin + 1, 1}));
     cv::erode(overlap, overlap, cv::getStructuringElement(cv::MORPH_RECT, {1, 2 * margin + 1}));
     return overlap;
@@ -64,27 +60,27 @@ void MatchBrightness(cv::Mat& drawn, const cv::Mat& target, const cv::Mat& overl
 
 } // namespace
 
-std::vector<PointPair> FlowPairs(const Reduced& moving, const Reduced& target,
-                                 const AffineMap& guess) {
+std::vector<PointPair> FlowPairs(const PictureCopy& moving, const PictureCopy& target,
+                                 const AffineMap& guess, int levels) {
     std::vector<PointPair> pairs;
     const cv::Mat map = CopyMap(moving, target, guess);
     const cv::Mat overlap = Overlap(moving, target, map);
     if (cv::countNonZero(overlap) == 0)
         return pairs;
     cv::Mat drawn;
-    cv::warpAffine(moving.copy.grey, drawn, map, target.copy.grey.size(), cv::INTER_LINEAR,
+    cv::warpAffine(moving.grey, drawn, map, target.grey.size(), cv::INTER_LINEAR,
                    cv::BORDER_REPLICATE);
-    MatchBrightness(drawn, target.copy.grey, overlap);
+    MatchBrightness(drawn, target.grey, overlap);
 
     std::vector<cv::Point2f> onTarget;
-    cv::goodFeaturesToTrack(target.copy.grey, onTarget, corners, 0.005, 8, overlap, 5);
+    cv::goodFeaturesToTrack(target.grey, onTarget, corners, 0.005, 8, overlap, 5);
     if (onTarget.empty())
         return pairs;
     std::vector<cv::Point2f> onDrawn;
     std::vector<uchar> found;
     std::vector<float> error;
     cv::calcOpticalFlowPyrLK(
-        target.copy.grey, drawn, onTarget, onDrawn, found, error, cv::Size(window, window), 2,
+        target.grey, drawn, onTarget, onDrawn, found, error, cv::Size(window, window), levels,
         cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 30, 0.003));
     cv::Mat back;
     cv::invertAffineTransform(map, back);

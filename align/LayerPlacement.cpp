@@ -115,9 +115,8 @@ bool Finite(const PictureTransform& t) {
 } // namespace
 
 ImageLayerPlacement PlacementOf(const CKLayerI& layer) {
-    return {layer.x,        layer.y,
-            layer.scaleX,   layer.scaleY,
-            layer.rotation, layer.flipHorizontal,
+    return {layer.x,           layer.y,        layer.scaleX,
+            layer.scaleY,      layer.rotation, layer.flipHorizontal,
             layer.flipVertical};
 }
 

@@ -32,7 +32,9 @@ struct AffineMap {
     double a = 1, b = 0, c = 0, d = 1;
     double tx = 0, ty = 0;
 
-    QPointF Map(QPointF p) const { return {a * p.x() + b * p.y() + tx, c * p.x() + d * p.y() + ty}; }
+    QPointF Map(QPointF p) const {
+        return {a * p.x() + b * p.y() + tx, c * p.x() + d * p.y() + ty};
+    }
     double Determinant() const { return a * d - b * c; }
     // This map applied after first.
     AffineMap After(const AffineMap& first) const;

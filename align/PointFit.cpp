@@ -58,9 +58,8 @@ Spread SpreadOf(const std::vector<QPointF>& points) {
 }
 
 bool Coincident(const std::vector<QPointF>& points) {
-    return std::all_of(points.begin(), points.end(), [](QPointF p) {
-        return std::hypot(p.x(), p.y()) < coincidentPixels;
-    });
+    return std::all_of(points.begin(), points.end(),
+                       [](QPointF p) { return std::hypot(p.x(), p.y()) < coincidentPixels; });
 }
 
 bool Collinear(const std::vector<QPointF>& points) {
@@ -206,9 +205,9 @@ PointFit FitPointPairs(std::span<const PointPair> pairs, const PictureTransform&
         return fit;
     }
     const Centred c = Centre(pairs);
-    FitKind wanted = pairs.size() == 1                          ? FitKind::Translation
+    FitKind wanted = pairs.size() == 1                         ? FitKind::Translation
                      : pairs.size() == 2 || options.keepAspect ? FitKind::Similarity
-                                                                : FitKind::PerAxis;
+                                                               : FitKind::PerAxis;
     if (wanted != FitKind::Translation && (Coincident(c.moving) || Coincident(c.target))) {
         wanted = FitKind::Translation;
         fit.problem = FitProblem::CoincidentPoints;

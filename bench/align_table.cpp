@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ struct Outcome {
     double share = 0;
 };
 
-std::vector<Pair> ReadPairs(const QString& folder) {
+std::vector<Pair> ReadPairs(const QString& relative) {
     std::vector<Pair> pairs;
+    const QString folder = QDir(relative).absolutePath();
     QFile file(folder + "/pairs.tsv");
     if (!file.open(QIODevice::ReadOnly))
         return pairs;
@@ -78,8 +80,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // Ours, in this process: both pictures decoded as the program decodes them,
 // aligned, and the moving picture placed as an image layer at (0, 0).
 std::optional<std::array<double, 14>> AlignHere(const Pair& pair) {
-    const BitmapPtr base = DecodeImageFile(pair.base);
+    // Both decoded side by side, as Hugin's tools load theirs.
+    auto decodingBase = std::async(std::launch::async, [&] { return DecodeImageFile(pair.base); });
     const BitmapPtr moving = DecodeImageFile(pair.moving);
+    const BitmapPtr base = decodingBase.get();
     if (!base || !moving)
         return std::nullopt;
     const AutoAlignResult result = AlignPictures(moving->Bitmap(), base->Bitmap());
@@ -91,9 +95,19 @@ std::optional<std::array<double, 14>> AlignHere(const Pair& pair) {
     ApplyPlacement(layer, PlacementFor(layer, result.transform));
     const AffineMap fitted = ToAffine(result.transform);
     const AffineMap placed = ToAffine(LayerTransform(layer));
-    return std::array<double, 14>{fitted.a,  fitted.b,  fitted.c,  fitted.d, fitted.tx,
-                                  fitted.ty, placed.a,  placed.b,  placed.c, placed.d,
-                                  placed.tx, placed.ty, double(result.matches),
+    return std::array<double, 14>{fitted.a,
+                                  fitted.b,
+                                  fitted.c,
+                                  fitted.d,
+                                  fitted.tx,
+                                  fitted.ty,
+                                  placed.a,
+                                  placed.b,
+                                  placed.c,
+                                  placed.d,
+                                  placed.tx,
+                                  placed.ty,
+                                  double(result.matches),
                                   result.matchedShare};
 }
 
@@ -206,9 +220,12 @@ Outcome Hugin(const Pair& pair, QSize movingSize) {
         return outcome;
     // The map through the corners (0, 0), (r, 0) and (0, b).
     const double x0 = numbers[0].toDouble(), y0 = numbers[1].toDouble();
-    outcome.fitted = {(numbers[2].toDouble() - x0) / r, (numbers[6].toDouble() - x0) / b,
-                      (numbers[3].toDouble() - y0) / r, (numbers[7].toDouble() - y0) / b,
-                      x0, y0};
+    outcome.fitted = {(numbers[2].toDouble() - x0) / r,
+                      (numbers[6].toDouble() - x0) / b,
+                      (numbers[3].toDouble() - y0) / r,
+                      (numbers[7].toDouble() - y0) / b,
+                      x0,
+                      y0};
     // The fourth corner is carried too: the mean error below uses all four
     // from the pipeline itself.
     outcome.layer = outcome.fitted;

@@ -38,6 +38,7 @@ struct Case {
     int jpegQuality = 0;   // 0: PNG
     double gain = 1, bias = 0, noise = 0;
     double upscaleWorld = 1; // for the large pair: the photo enlarged first
+    bool photos = false;     // both written as JPEG photos of quality 95
 };
 
 // Moving pixel to world: centre + R · diag(±k, k) · (u - picture centre).
@@ -205,6 +206,7 @@ std::vector<Case> Cases() {
     // Two photographs of 6000 × 4000 pixels, from the large photo enlarged.
     Case large{"6000x4000", big, {6000, 4000}, {200, 400}, {6000, 4000}, 3, 1, false, 0.85, right};
     large.upscaleWorld = 2.8;
+    large.photos = true;
     cases.push_back(large);
     return cases;
 }
@@ -254,10 +256,13 @@ int main(int argc, char** argv) {
         std::string file;
         for (const char ch : c.name)
             file += ch == ' ' ? '-' : ch;
-        const std::string baseFile = file + "-base.png";
-        const std::string movingFile = file + "-moving" + (c.jpegQuality ? ".jpg" : ".png");
-        cv::imwrite(out + "/" + baseFile, basePicture);
-        if (c.jpegQuality)
+        const std::string baseFile = file + (c.photos ? "-base.jpg" : "-base.png");
+        const std::string movingFile =
+            file + "-moving" + (c.jpegQuality || c.photos ? ".jpg" : ".png");
+        cv::imwrite(out + "/" + baseFile, basePicture, {cv::IMWRITE_JPEG_QUALITY, 95});
+        if (c.photos)
+            cv::imwrite(out + "/" + movingFile, moving, {cv::IMWRITE_JPEG_QUALITY, 95});
+        else if (c.jpegQuality)
             cv::imwrite(out + "/" + movingFile, moving, {cv::IMWRITE_JPEG_QUALITY, c.jpegQuality});
         else
             cv::imwrite(out + "/" + movingFile, moving);

@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "cli/Align.h"
 #include "cli/Commands.h"
 #include "imaging/TempStore.h"
 
@@ -19,6 +20,14 @@ const char* const usage =
     "      Lay the pictures over one another, the first at the back, each at (0, 0)\n"
     "      in its natural size, and save OUTPUT with OUTPUT.ovrelaproj beside it.\n"
     "      --opacity fades every picture but the first.\n"
+    "  ovrela-cli align BASE MOVING -o OUTPUT [--points X1,Y1,X2,Y2;...]\n"
+    "                [--opacity PERCENT] [--keep-aspect] [--json]\n"
+    "      Lay MOVING over BASE where it shows the same things, found from the\n"
+    "      pictures' features or from the point pairs given (a point of MOVING in its\n"
+    "      own pixels, then where it belongs on BASE): one pair moves it, two also\n"
+    "      turn and scale it, three or more scale each axis (one scale with\n"
+    "      --keep-aspect). Saves OUTPUT and OUTPUT.ovrelaproj and prints the\n"
+    "      transform and residual (--json: as JSON). --opacity fades MOVING.\n"
     "  ovrela-cli --help | --version\n";
 
 int UsageError(const char* problem) {
@@ -81,5 +90,7 @@ int main(int argc, char** argv) {
         return RunRender(args[0], args[1]);
     if (command == QLatin1String("compose"))
         return Compose(args);
+    if (command == QLatin1String("align"))
+        return RunAlignCommand(args, UsageError);
     return UsageError("unknown command or wrong number of arguments");
 }
