@@ -76,7 +76,9 @@ double Scale(const AffineMap& map) {
 struct Guess {
     AffineMap map;
     int matches = 0;
-    double share = 0; // of the moving features that land on the target
+    double share = 0;             // of the moving features that land on the target
+    std::vector<PointPair> pairs; // every descriptor match, consistent or not
+    double threshold = 0;         // target pixels
 };
 
 std::optional<Guess> CoarseGuess(const PictureCopy& moving, const Features& movingFeatures,
@@ -91,7 +93,22 @@ std::optional<Guess> CoarseGuess(const PictureCopy& moving, const Features& movi
         return std::nullopt;
     const int onTarget = FeaturesOnTarget(moving, movingFeatures, target, fit->map);
     const int matches = int(fit->inliers.size());
-    return Guess{fit->map, matches, onTarget > 0 ? std::min(1.0, double(matches) / onTarget) : 0};
+    return Guess{fit->map, matches, onTarget > 0 ? std::min(1.0, double(matches) / onTarget) : 0,
+                 pairs, threshold};
+}
+
+// The descriptor matches that the final map keeps consistent, and their share
+// of the moving features that it lands on the target.
+void CountMatches(Guess& guess, const AffineMap& map, const PictureCopy& moving,
+                  const Features& movingFeatures, const PictureCopy& target) {
+    int matches = 0;
+    for (const PointPair& pair : guess.pairs) {
+        const QPointF d = map.Map(pair.moving) - pair.target;
+        matches += std::hypot(d.x(), d.y()) <= guess.threshold;
+    }
+    const int onTarget = FeaturesOnTarget(moving, movingFeatures, target, map);
+    guess.matches = matches;
+    guess.share = onTarget > 0 ? std::min(1.0, double(matches) / onTarget) : 0;
 }
 
 // Least squares on the pairs, dropping those far off the fit a few times.
@@ -157,13 +174,15 @@ AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
     steps.Done(0.4);
 
     bool mirrored = false;
+    PictureCopy mirroredCoarse;
+    Features mirroredFeatures;
     if (options.allowMirror) {
-        const PictureCopy mirroredCoarse = Mirrored(movingCoarse);
-        const Features mirroredFeatures = Detect(mirroredCoarse, coarseFeatures);
-        const std::optional<Guess> other =
+        mirroredCoarse = Mirrored(movingCoarse);
+        mirroredFeatures = Detect(mirroredCoarse, coarseFeatures);
+        std::optional<Guess> other =
             CoarseGuess(mirroredCoarse, mirroredFeatures, targetCoarse, targetFeatures);
         if (other && (!guess || other->matches > mirrorAdvantage * guess->matches)) {
-            guess = other;
+            guess = std::move(other);
             mirrored = true;
         }
         steps.Done(0.5);
@@ -178,6 +197,8 @@ AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
     const PointFit fit =
         FollowFlow(moving, target, targetImage.size(), *guess, options.keepAspect, steps);
     AffineMap map = ToAffine(fit.transform);
+    CountMatches(*guess, map, mirrored ? mirroredCoarse : movingCoarse,
+                 mirrored ? mirroredFeatures : movingFeatures, targetCoarse);
     if (mirrored)
         map = map.After(MirrorOf(moving));
     result.status = AutoAlignStatus::Aligned;

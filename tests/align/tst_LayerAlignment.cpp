@@ -8,6 +8,7 @@
 #include "imaging/CacheMan.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
+#include "model/KLayerI.h"
 #include "model/KLayerList.h"
 
 #include <QTest>

@@ -4,6 +4,8 @@
 
 #include "align/LayerPlacement.h"
 #include "imaging/CacheMan.h"
+#include "model/KLayerC.h"
+#include "model/KLayerI.h"
 #include "model/KLayerList.h"
 #include "render/Compositor.h"
 
@@ -45,33 +47,30 @@ QPointF CompositorLands(const CKLayerI& layer, QPointF u) {
     return matrix.map(source);
 }
 
-// A picture whose four corner pixels have colours of their own on black.
-QImage CornerMarks() {
+// A black picture with a white 3 × 3 block whose centre is the picture point
+// one pixel in from the corner.
+QImage Mark(QPoint centre) {
     QImage picture(pictureWidth, pictureHeight, QImage::Format_ARGB32);
     picture.fill(qRgb(0, 0, 0));
-    const auto corners = Corners(pictureWidth, pictureHeight);
-    const std::array<QRgb, 4> marks{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
-                                    qRgb(255, 255, 255)};
-    for (size_t i = 0; i < 4; ++i)
-        picture.setPixel(corners[i].toPoint(), marks[i]);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            picture.setPixel(centre + QPoint(dx, dy), qRgb(255, 255, 255));
+    }
     return picture;
 }
 
-// The centre of the composite's pixels of one colour.
-std::optional<QPointF> CentreOf(const QImage& composite, QRgb colour) {
+// The centre of the composite's brightness.
+QPointF BrightCentre(const QImage& composite) {
     QPointF sum;
-    int count = 0;
+    double weight = 0;
     for (int j = 0; j < composite.height(); ++j) {
         for (int i = 0; i < composite.width(); ++i) {
-            if ((composite.pixel(i, j) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-                sum += QPointF(i, j);
-                ++count;
-            }
+            const double w = qGray(composite.pixel(i, j)) * qAlpha(composite.pixel(i, j)) / 255.0;
+            sum += w * QPointF(i, j);
+            weight += w;
         }
     }
-    if (count == 0)
-        return std::nullopt;
-    return sum / count;
+    return weight > 0 ? sum / weight : QPointF(-1, -1);
 }
 
 } // namespace
@@ -113,8 +112,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("exact");
         QTest::newRow("whole-pixel move")
             << Fields(0, 0, 1, 1, 0) << Transform(0, 1, 1, false, 10, -20) << true;
-        QTest::newRow("half-pixel move")
-            << Fields(0, 0, 1, 1, 0) << Transform(0, 1, 1, false, 10.5, 3.5) << false;
         QTest::newRow("turn and scale per axis")
             << Fields(0, 0, 1, 1, 0) << Transform(33.3, 1.7, 0.6, false, 40.2, -3.9) << false;
         QTest::newRow("doubled about a whole pixel")
@@ -142,6 +139,18 @@ private Q_SLOTS:
         QVERIFY(layer.rotation >= 0 && layer.rotation < 36000);
         QCOMPARE(layer.width, SizeFromScale(pictureWidth * layer.scaleX));
         QCOMPARE(layer.height, SizeFromScale(pictureHeight * layer.scaleY));
+    }
+
+    // A move by half a pixel on both axes keeps the scales, so every corner
+    // lands the half pixel off on both axes, and no further.
+    void aHalfPixelMoveRoundsThePosition() {
+        CKLayerI layer = Layer(Fields(0, 0, 1, 1, 0));
+        const PictureTransform transform = Transform(0, 1, 1, false, 10.5, 3.5);
+        ApplyPlacement(layer, PlacementFor(layer, transform));
+        QCOMPARE(layer.scaleX, 1.0f);
+        const CornerError error =
+            CornerErrorOf(LayerTransform(layer), transform, pictureWidth, pictureHeight);
+        QVERIFY(std::fabs(error.largest - std::sqrt(0.5)) < 1e-6);
     }
 
     // Flips: the layer's own pair is kept when it fits; a mirror needed
@@ -210,32 +219,33 @@ private Q_SLOTS:
         QFETCH(PictureTransform, transform);
         const fixtures::ScopedTmpDir folder;
         auto cacheMan = std::make_shared<CCacheMan>(qint64(64) << 20);
-        auto holder = std::make_shared<CBitmapHolder>();
-        QVERIFY(holder->CopyFrom(CornerMarks()));
-        const ImageLayerPtr layer = CreateImageLayer(cacheMan, holder, QStringLiteral("marks.png"));
-        QVERIFY(layer);
-        ApplyPlacement(*layer, PlacementFor(*layer, transform));
-        auto list = std::make_shared<CKLayerList>(cacheMan);
-        list->Canvas()->autoSize = false;
-        list->Canvas()->fixedWidth = 400;
-        list->Canvas()->fixedHeight = 300;
-        list->layers.push_back(layer);
-        bool hasTransparency = false;
-        const BitmapPtr composite = RenderDocumentBitmap(list, cacheMan, nullptr, hasTransparency);
-        QVERIFY(composite);
-        const PictureTransform placed = LayerTransform(*layer);
-        const auto corners = Corners(pictureWidth, pictureHeight);
-        const std::array<QRgb, 4> marks{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
-                                        qRgb(255, 255, 255)};
-        for (size_t i = 0; i < 4; ++i) {
-            const std::optional<QPointF> shown = CentreOf(composite->Bitmap(), marks[i]);
-            QVERIFY(shown);
-            QVERIFY2(Distance(*shown, placed.Map(corners[i])) < 0.5,
-                     qPrintable(QStringLiteral("corner %1 at (%2, %3)")
-                                    .arg(i)
-                                    .arg(shown->x())
-                                    .arg(shown->y())));
-            QVERIFY(Distance(*shown, transform.Map(corners[i])) < 1.25);
+        for (const QPoint mark :
+             {QPoint(1, 1), QPoint(pictureWidth - 2, 1),
+              QPoint(pictureWidth - 2, pictureHeight - 2), QPoint(1, pictureHeight - 2)}) {
+            auto holder = std::make_shared<CBitmapHolder>();
+            QVERIFY(holder->CopyFrom(Mark(mark)));
+            const ImageLayerPtr layer =
+                CreateImageLayer(cacheMan, holder, QStringLiteral("mark.png"));
+            QVERIFY(layer);
+            layer->interpolate = true; // a smooth mark, whose centre is exact
+            ApplyPlacement(*layer, PlacementFor(*layer, transform));
+            auto list = std::make_shared<CKLayerList>(cacheMan);
+            list->Canvas()->autoSize = false;
+            list->Canvas()->fixedWidth = 400;
+            list->Canvas()->fixedHeight = 300;
+            list->layers.push_back(layer);
+            bool hasTransparency = false;
+            const BitmapPtr composite =
+                RenderDocumentBitmap(list, cacheMan, nullptr, hasTransparency);
+            QVERIFY(composite);
+            const QPointF shown = BrightCentre(composite->Bitmap());
+            QVERIFY2(Distance(shown, LayerTransform(*layer).Map(mark)) < 0.25,
+                     qPrintable(QStringLiteral("mark at (%1, %2) shown at (%3, %4)")
+                                    .arg(mark.x())
+                                    .arg(mark.y())
+                                    .arg(shown.x())
+                                    .arg(shown.y())));
+            QVERIFY(Distance(shown, transform.Map(mark)) < 1);
         }
     }
 };

@@ -63,10 +63,16 @@ public:
         QRandomGenerator random(seed);
         for (int i = 0; i < shapes; ++i) {
             const double angle = random.bounded(std::numbers::pi);
-            rectangles.push_back({random.bounded(extent), random.bounded(extent),
-                                  4 + random.bounded(40.0), 4 + random.bounded(40.0),
-                                  std::cos(angle), std::sin(angle),
-                                  random.bounded(2) ? 90.0 : -90.0});
+            Rect r{random.bounded(extent),
+                   random.bounded(extent),
+                   4 + random.bounded(40.0),
+                   4 + random.bounded(40.0),
+                   std::cos(angle),
+                   std::sin(angle),
+                   random.bounded(2) ? 90.0 : -90.0,
+                   0};
+            r.reach = std::hypot(r.hw, r.hh) + 1;
+            rectangles.push_back(r);
         }
     }
 
@@ -74,6 +80,8 @@ public:
         double v = 120 + 0.05 * x - 0.03 * y;
         for (const Rect& r : rectangles) {
             const double dx = x - r.cx, dy = y - r.cy;
+            if (std::fabs(dx) > r.reach || std::fabs(dy) > r.reach)
+                continue; // too far to touch the point
             const double u = std::fabs(dx * r.c + dy * r.s) - r.hw;
             const double w = std::fabs(-dx * r.s + dy * r.c) - r.hh;
             const double outside = std::max(u, w); // < 0 inside, in pixels
@@ -98,7 +106,7 @@ public:
 
 private:
     struct Rect {
-        double cx, cy, hw, hh, c, s, level;
+        double cx, cy, hw, hh, c, s, level, reach;
     };
     std::vector<Rect> rectangles;
 };
