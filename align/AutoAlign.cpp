@@ -18,9 +18,9 @@ namespace {
 // to these sides, in turn.
 constexpr double coarsePixels = 1.0e6;
 constexpr int coarseFeatures = 4000;
-constexpr std::array<double, 2> flowSides = {1200, 2400};
+constexpr std::array<double, 1> flowSides = {2000};
 // Pyramid levels of the flow: the first guess may be a few pixels off.
-constexpr std::array<int, 2> flowLevels = {3, 1};
+constexpr std::array<int, 1> flowLevels = {3};
 
 // Fewer consistent coarse matches than this, or a smaller share of the moving
 // picture's features on the target, is no common content.
@@ -169,16 +169,19 @@ AutoAlignResult Align(const QImage& movingImage, const QImage& targetImage,
     const auto [movingFeatures, targetFeatures] =
         DetectBoth(movingCoarse, coarseFeatures, targetCoarse, coarseFeatures);
     steps.Done(0.3);
+    // The mirrored picture's features are found beside the matching of the
+    // picture as it is.
+    const PictureCopy mirroredCoarse = options.allowMirror ? Mirrored(movingCoarse) : PictureCopy{};
+    auto detectingMirrored = std::async(std::launch::async, [&] {
+        return options.allowMirror ? Detect(mirroredCoarse, coarseFeatures) : Features{};
+    });
     std::optional<Guess> guess =
         CoarseGuess(movingCoarse, movingFeatures, targetCoarse, targetFeatures);
+    const Features mirroredFeatures = detectingMirrored.get();
     steps.Done(0.4);
 
     bool mirrored = false;
-    PictureCopy mirroredCoarse;
-    Features mirroredFeatures;
     if (options.allowMirror) {
-        mirroredCoarse = Mirrored(movingCoarse);
-        mirroredFeatures = Detect(mirroredCoarse, coarseFeatures);
         std::optional<Guess> other =
             CoarseGuess(mirroredCoarse, mirroredFeatures, targetCoarse, targetFeatures);
         if (other && (!guess || other->matches > mirrorAdvantage * guess->matches)) {

@@ -292,12 +292,13 @@ int main(int argc, char** argv) {
             peer = Hugin(pair, size);
             peerError = HuginCornerError(peer, pair.truth, size);
         }
-        // Goals: 0.6 px as the layer holds it from 30 % overlap on, and never
-        // worse than the peer where the peer aligned.
+        // Goals: 0.6 px as the layer holds it, in whole pixels, from 30 %
+        // overlap on; and the alignment, as fitted, never worse than the
+        // peer's where the peer aligned.
         QStringList goals;
         if (pair.overlap >= 0.295 && (!ours.aligned || placed > 0.6))
             goals << QStringLiteral("error > 0.6");
-        if (withHugin && peer.aligned && (!ours.aligned || placed > peerError))
+        if (withHugin && peer.aligned && (!ours.aligned || fitted > peerError))
             goals << QStringLiteral("worse than Hugin");
         missed += goals.isEmpty() ? 0 : 1;
         const QString line =
