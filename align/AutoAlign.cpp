@@ -18,9 +18,9 @@ namespace {
 // to these sides, in turn.
 constexpr double coarsePixels = 1.0e6;
 constexpr int coarseFeatures = 4000;
-constexpr std::array<double, 1> flowSides = {2000};
+constexpr std::array<double, 2> flowSides = {1200, 2000};
 // Pyramid levels of the flow: the first guess may be a few pixels off.
-constexpr std::array<int, 1> flowLevels = {3};
+constexpr std::array<int, 2> flowLevels = {3, 1};
 
 // Fewer consistent coarse matches than this, or a smaller share of the moving
 // picture's features on the target, is no common content.
