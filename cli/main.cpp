@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "cli/Align.h"
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
 #include "imaging/TempStore.h"
@@ -27,6 +28,14 @@ const char* const usage =
     "      pixels do not count. Prints the differing pixels, their percentage and\n"
     "      the largest difference; --diff writes the highlight picture, --json\n"
     "      prints JSON. Exit status 0 match, 1 differ, 2 error.\n"
+    "  ovrela-cli align BASE MOVING -o OUTPUT [--points X1,Y1,X2,Y2;...]\n"
+    "                [--opacity PERCENT] [--keep-aspect] [--json]\n"
+    "      Lay MOVING over BASE where it shows the same things, found from the\n"
+    "      pictures' features or from the point pairs given (a point of MOVING in its\n"
+    "      own pixels, then where it belongs on BASE): one pair moves it, two also\n"
+    "      turn and scale it, three or more scale each axis (one scale with\n"
+    "      --keep-aspect). Saves OUTPUT and OUTPUT.ovrelaproj and prints the\n"
+    "      transform and residual (--json: as JSON). --opacity fades MOVING.\n"
     "  ovrela-cli --help | --version\n";
 
 int UsageError(const char* problem) {
@@ -91,5 +100,7 @@ int main(int argc, char** argv) {
         return Compose(args);
     if (command == QLatin1String("compare"))
         return RunCompare(args);
+    if (command == QLatin1String("align"))
+        return RunAlignCommand(args, UsageError);
     return UsageError("unknown command or wrong number of arguments");
 }

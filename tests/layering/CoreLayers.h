@@ -8,8 +8,9 @@ namespace layering {
 // The core's folders from the bottom of the stack to the top. A file of one of
 // them may include headers of its own folder and of the folders before it.
 inline const QStringList coreLayers = {
-    QStringLiteral("imaging"), QStringLiteral("model"),    QStringLiteral("render"),
-    QStringLiteral("compare"), QStringLiteral("document"), QStringLiteral("exchange"),
+    QStringLiteral("imaging"),  QStringLiteral("model"), QStringLiteral("render"),
+    QStringLiteral("compare"),  QStringLiteral("align"), QStringLiteral("document"),
+    QStringLiteral("exchange"),
 };
 
 // The folders of the window program, which the core never reaches.

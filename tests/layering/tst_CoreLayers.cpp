@@ -7,9 +7,9 @@
 
 using layering::coreLayers;
 
-// The core is a stack of one-way layers (imaging, model, render, compare, document,
-// exchange): each folder includes only itself and the folders before it, never
-// a window folder and never Qt Widgets.
+// The core is a stack of one-way layers (imaging, model, render, compare,
+// align, document, exchange): each folder includes only itself and the folders
+// before it, never a window folder and never Qt Widgets.
 class TestCoreLayers : public QObject {
     Q_OBJECT
 
@@ -31,6 +31,14 @@ private Q_SLOTS:
         QTest::newRow("system, Qt and generated headers")
             << "imaging/FastPng.cpp"
             << "#include <QImage>\n#include <sys/mman.h>\n#include \"Version.h\"" << QStringList();
+        QTest::newRow("alignment below the document")
+            << "document/OvrelaDoc.cpp"
+            << "#include \"align/PointFit.h\"\n#include \"render/Compositor.h\"" << QStringList();
+        QTest::newRow("alignment above the compositor")
+            << "render/Compositor.cpp"
+            << "#include \"align/AutoAlign.h\""
+            << QStringList{
+                   "render/Compositor.cpp:1: includes align/AutoAlign.h, from a later layer"};
         QTest::newRow("commented out") << "model/KLayer.cpp"
                                        << "// #include \"document/OvrelaDoc.h\"" << QStringList();
         QTest::newRow("later layer, line counted")
