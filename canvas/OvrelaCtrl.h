@@ -2,12 +2,12 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
-#include "canvas/CompositePainter.h"
 #include "canvas/HandleResize.h"
 #include "canvas/HitTest.h"
 #include "model/KLayerList.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
+#include "render/ScreenCompositor.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -212,7 +212,7 @@ private:
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
     void RenderComposite(const LayerListPtr& list);
-    void DrawOverlays(QPainter& painter, CKLayerList& list);
+    void DrawOverlays(QPainter& painter, const CKLayerList& list);
     QPolygon FrameOutline(const KRectF& rect, float rotation,
                           std::optional<KPointF> dragCentre) const;
 

@@ -91,19 +91,20 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     const CLowResCacheHandle endLowResPass(&lowResCache);
     const CApplyEffectCacheHandle endEffectPass(effects.get(), false);
     const CResizeDrag resizing = ResizingLayer();
-    const CCompositeScene scene{geometry,
-                                settings.CurrentPattern(),
-                                *doc->cacheMan,
-                                *effects,
-                                resizeCache,
-                                lowResCache,
-                                opaqueAreas,
-                                doc->Prompt(),
-                                doc->liveEdit != 0,
-                                settings.useLowRes,
-                                settings.pixelsRealTime,
-                                resizing.index,
-                                resizing.dragStartCentre};
+    const CCompositeScene scene{
+        {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin},
+        settings.CurrentPattern(),
+        *doc->cacheMan,
+        *effects,
+        resizeCache,
+        lowResCache,
+        opaqueAreas,
+        doc->Prompt(),
+        doc->liveEdit != 0,
+        settings.useLowRes,
+        settings.pixelsRealTime,
+        resizing.index,
+        resizing.dragStartCentre};
     ::RenderComposite(surface, *list, scene);
     opaqueAreas.EndPass();
 }
@@ -123,11 +124,10 @@ QPolygon COvrelaCtrl::FrameOutline(const KRectF& rect, float rotation,
     return Outline(corners);
 }
 
-void COvrelaCtrl::DrawOverlays(QPainter& painter, CKLayerList& list) {
+void COvrelaCtrl::DrawOverlays(QPainter& painter, const CKLayerList& list) {
     std::vector<QPolygon> grey;
     std::vector<QPolygon> red;
     const bool pivotShown = list.pivotMode && list.pivotPlaced;
-    list.MarkSelectedForRender();
     if (drag.buttonDown && drag.rubberBand) {
         const QPoint from(std::min(drag.pressDoc.x(), drag.lastDoc.x()),
                           std::min(drag.pressDoc.y(), drag.lastDoc.y()));
@@ -141,7 +141,7 @@ void COvrelaCtrl::DrawOverlays(QPainter& painter, CKLayerList& list) {
         bool layerSelected = false;
         for (int i = 1; i < list.Count(); ++i) {
             const CKLayer& layer = *list.layers[i];
-            if (!layer.renderMark)
+            if (!list.IsSelected(i))
                 continue;
             layerSelected = true;
             const KRectF rect =
@@ -151,7 +151,7 @@ void COvrelaCtrl::DrawOverlays(QPainter& painter, CKLayerList& list) {
             (pivotShown && layer.HasPivot() ? red : grey)
                 .push_back(FrameOutline(rect, layer.GetRotation(), centre));
         }
-        if (!layerSelected && list.layers[0]->renderMark) {
+        if (!layerSelected && list.IsSelected(0)) {
             const CKLayerC& canvas = *list.Canvas();
             const CResizeDrag resizing = ResizingLayer();
             const QRect extent =
