@@ -1,8 +1,8 @@
 #include "panes/EditX.h"
 
 #include "gui/AppEvents.h"
+#include "gui/InternalUpdateAnchor.h"
 #include "model/NumberText.h"
-#include "panes/InternalUpdateAnchor.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "panes/ResizeLayerIDialog.h"
 
+#include "gui/InternalUpdateAnchor.h"
 #include "panes/DialogPlacement.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
 #include "panes/ImageGeometryFields.h"
-#include "panes/InternalUpdateAnchor.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "panes/SetTransparencyDialog.h"
 
+#include "gui/InternalUpdateAnchor.h"
 #include "model/NumberText.h"
 #include "panes/DialogPlacement.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
 #include "panes/FormRows.h"
-#include "panes/InternalUpdateAnchor.h"
 #include "panes/SliderScale.h"
 
 #include <QHBoxLayout>

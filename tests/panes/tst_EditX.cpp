@@ -1,6 +1,6 @@
 #include "PaneFixtures.h"
 #include "common/TestRegistry.h"
-#include "panes/InternalUpdateAnchor.h"
+#include "gui/InternalUpdateAnchor.h"
 
 #include <QTest>
 
