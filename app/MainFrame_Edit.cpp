@@ -1,4 +1,4 @@
-// The document's commands: saving, undo and redo, and the layer commands.
+// The document's commands: undo and redo, the layer commands and the clipboard.
 #include "app/MainFrame.h"
 
 #include "document/OvrelaDoc.h"
@@ -22,9 +22,6 @@ QClipboard& Clipboard() {
 
 void CMainFrame::AddDocumentCommands() {
     commands.SetDocumentBusy([this] { return doc.InteractionOpen(); });
-    // Saving while a drag holds the state would save a state still changing.
-    commands.Add(ID_FILE_SAVE, [this] { doc.Save(); });
-    commands.Add(ID_FILE_SAVE_AS, [this] { doc.SaveAs(); });
     commands.Add(
         ID_EDIT_UNDO, [this] { doc.Undo(); },
         [this] {

@@ -211,6 +211,10 @@ void COvrelaApp::EndForSignal() {
 void COvrelaApp::AddAppCommands() {
     commands.Add(ID_FILE_NEW, [this] { OnFileNew(); });
     commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // Saving while a drag holds the state would save a state still changing:
+    // the catalog makes both wait for it.
+    commands.Add(ID_FILE_SAVE, [this] { doc->Save(); });
+    commands.Add(ID_FILE_SAVE_AS, [this] { doc->SaveAs(); });
     for (int i = 0; i < recentFileCount; ++i) {
         commands.Add(
             ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecent(i); },
