@@ -1,7 +1,11 @@
 #include "app/MainFrame.h"
 
+#include "app/GlobalKey.h"
+#include "app/OverlayMode.h"
 #include "document/OvrelaDoc.h"
+#include "gui/AppSettings.h"
 #include "gui/ApplicationTitle.h"
+#include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "gui/Shortcuts.h"
 #include "gui/WindowMessages.h"
@@ -18,6 +22,11 @@ CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& c
                        CRecentFiles& recentFiles)
     : doc(doc), settings(settings), commands(commands), recentFiles(recentFiles) {
     AddDocumentCommands();
+    overlayMode = new COverlayMode(*this, settings.Store());
+    overlayMode->AddCommands(commands);
+    connect(overlayMode, &COverlayMode::stateChanged, this, &CMainFrame::ScheduleCommandUpdate);
+    clickThroughKey = new CGlobalKey(
+        ID_OVERLAY_CLICK_THROUGH, [this] { this->commands.Run(ID_OVERLAY_CLICK_THROUGH); }, this);
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -121,6 +130,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The canvas goes back into the frame before its placement is kept.
+    overlayMode->Leave();
     SavePlacement();
     event->accept();
 }

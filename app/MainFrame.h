@@ -12,6 +12,8 @@
 #include <vector>
 
 class CAppSettings;
+class CGlobalKey;
+class COverlayMode;
 class CCommandTable;
 class CDocView;
 class CDocViewLink;
@@ -42,6 +44,7 @@ public:
     ~CMainFrame() override;
 
     CCommandTable& Commands() const { return commands; }
+    COverlayMode& Overlay() const { return *overlayMode; }
 
     void SetPanes(const Panes& panes);
     const Panes& GetPanes() const { return panes; }
@@ -134,6 +137,8 @@ private:
     QLabel* capsPane = nullptr;
     QLabel* numPane = nullptr;
     QTimer* timer = nullptr;
+    COverlayMode* overlayMode = nullptr;
+    CGlobalKey* clickThroughKey = nullptr;
 
     bool propertyRight = false;
     bool pointerOverApp = false;

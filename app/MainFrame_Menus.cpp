@@ -76,7 +76,8 @@ void CMainFrame::CreateMenus() {
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
 
-    AddCommand(bar->addMenu(QStringLiteral("ツール(&T)")), ID_TOOLS_SETTINGS);
+    AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
+                {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())

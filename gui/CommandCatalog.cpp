@@ -70,6 +70,13 @@ constexpr CommandDescription catalog[] = {
     {ID_SET_PIVOT_HERE, u"ここにピボットを設定(&O)", nullptr, nullptr, None, {}, {}, changes},
     {ID_RELEASE_PIVOT, u"ピボット解除(&F)", nullptr, nullptr, None, {}, {}, changes},
 
+    // Overlay mode; click-through's key works on the whole desktop (app/GlobalKey.h).
+    {ID_OVERLAY_MODE, u"重ねて表示(&V)", u"キャンバスだけを他のウィンドウの上に重ねて表示",
+     u"重ねて表示", None, {}, {}, {}, true},
+    {ID_OVERLAY_CLICK_THROUGH, u"クリック透過(&C)",
+     u"重ねて表示中のクリックを下のウィンドウへ通す", u"クリック透過", None,
+     {KeyChord{ModCtrl | ModAlt | ModShift, Qt::Key_T}}, {}, {}, true},
+
     {ID_TOOLS_SETTINGS, u"設定(&S)", u"Vitrelleの設定", u"設定"},
     {ID_HELP_HOMEPAGE, u"ホームページ(&H)", u"Vitrelleのホームページを表示", u"ホームページ"},
     {ID_APP_ABOUT, u"バージョン情報(&A)...", u"プログラム情報、バージョン、著作権を表示",

@@ -33,6 +33,8 @@ enum CommandId : int {
     ID_PIVOT = 32820,
     ID_SET_PIVOT_HERE = 32821,
     ID_RELEASE_PIVOT = 32822,
+    ID_OVERLAY_MODE = 32880,
+    ID_OVERLAY_CLICK_THROUGH = 32881,
 };
 
 // How many recent projects the File menu lists.
