@@ -59,7 +59,7 @@ void KeepNearer(bool& nearLow, bool& nearHigh, int at, int low, int high) {
     }
 }
 
-int HandleCode(const ScreenBox& box) {
+int HandleUnder(const ScreenBox& box) {
     const auto near = [](int at, int edge) {
         return edge - grabZone <= at && at <= edge + grabZone;
     };
@@ -123,7 +123,7 @@ CHitResult HitTest(CKLayerList& list, const CCanvasGeometry& geometry, QPoint p,
             if (!list.layers[i]->renderMark)
                 continue;
             const ScreenBox box = BoxOf(list, i, geometry, p, resizing);
-            if (const int code = HandleCode(box); code != CodeNothing) {
+            if (const int code = HandleUnder(box); code != CodeNothing) {
                 result.hit = {HitHandle, i, code, list.layers[i]->GetRotation()};
                 return result;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edits/DragEdits.h"
 #include "model/Geometry.h"
 
 #include <QPoint>
@@ -15,19 +16,19 @@ enum HitKind { HitNothing = 0, HitBody = 1, HitHandle = 2, HitPivot = 3 };
 // left edge, and the pivot's codes say which of its lines is grabbed.
 enum HitCode {
     CodeNothing = 0,
-    CodeLeft = 1,
-    CodeTopLeft = 2,
-    CodeTop = 3,
-    CodeTopRight = 4,
-    CodeRight = 5,
-    CodeBottomRight = 6,
-    CodeBottom = 7,
-    CodeBottomLeft = 8,
+    CodeLeft = HandleLeft,
+    CodeTopLeft = HandleTopLeft,
+    CodeTop = HandleTop,
+    CodeTopRight = HandleTopRight,
+    CodeRight = HandleRight,
+    CodeBottomRight = HandleBottomRight,
+    CodeBottom = HandleBottom,
+    CodeBottomLeft = HandleBottomLeft,
     CodeInside = 9,
     CodePlacePivot = 10,
-    CodePivotVertical = 11,
-    CodePivotHorizontal = 12,
-    CodePivotCentre = 13,
+    CodePivotVertical = PivotVertical,
+    CodePivotHorizontal = PivotHorizontal,
+    CodePivotCentre = PivotCentre,
 };
 
 struct CHitRecord {

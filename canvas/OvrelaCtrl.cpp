@@ -2,8 +2,10 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
+#include "canvas/tools/SelectTool.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
+#include "gui/InternalUpdateAnchor.h"
 #include "gui/WindowMessages.h"
 
 #include <QApplication>
@@ -39,39 +41,31 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
             ScrollCommandOn(axis, ScrollCommand::ThumbPosition, Bar(axis)->value());
         });
     }
+    tool = std::make_unique<CSelectTool>(*this);
     SetCursorIndex(CursorArrow);
 }
 
-// A drag cut short by the window closing still ends its edit.
+// A drag cut short by the window closing still ends its edit, while the
+// canvas can still answer its tool.
 COvrelaCtrl::~COvrelaCtrl() {
-    Release(lastFlags);
+    if (tool->Dragging())
+        tool->Cancel();
 }
 
 COvrelaDoc* COvrelaCtrl::Document() const {
     return view.Document();
 }
 
-LayerListPtr COvrelaCtrl::CurrentList() const {
-    const COvrelaDoc* doc = Document();
-    return doc ? doc->Current() : nullptr;
+CDocView* COvrelaCtrl::View() const {
+    return &view;
 }
 
 std::optional<QSize> COvrelaCtrl::Extent() const {
-    const LayerListPtr list = CurrentList();
-    if (!list)
+    const COvrelaDoc* doc = Document();
+    if (!doc || !doc->Current())
         return std::nullopt;
-    const CResizeDrag resizing = ResizingLayer();
-    return list->GetCanvasSize(resizing.index, resizing.dragStartCentre);
-}
-
-CResizeDrag COvrelaCtrl::ResizingLayer() const {
-    if (!drag.buttonDown || drag.pressHit.kind != HitHandle)
-        return {};
-    return {drag.pressHit.index, drag.dragStartCentre};
-}
-
-bool COvrelaCtrl::IsResizeDragOf(int index) const {
-    return drag.buttonDown && drag.pressHit.kind == HitHandle && drag.pressHit.index == index;
+    const CResizeDrag resizing = tool->Resizing();
+    return doc->Current()->GetCanvasSize(resizing.index, resizing.dragStartCentre);
 }
 
 QScrollBar* COvrelaCtrl::Bar(ScrollAxis axis) const {
@@ -80,6 +74,10 @@ QScrollBar* COvrelaCtrl::Bar(ScrollAxis axis) const {
 
 void COvrelaCtrl::SetCursorIndex(int index) {
     viewport()->setCursor(cursors.At(index));
+}
+
+void COvrelaCtrl::TakeFocus() {
+    setFocus(Qt::MouseFocusReason);
 }
 
 void COvrelaCtrl::ReportPointer(QPoint docPoint) {
@@ -94,7 +92,12 @@ void COvrelaCtrl::Invalidate() {
     viewport()->update();
 }
 
-void COvrelaCtrl::RepaintNow() {
+void COvrelaCtrl::RepaintOverlay() {
+    viewport()->repaint();
+}
+
+void COvrelaCtrl::RepaintComposite() {
+    compositeDirty = true;
     viewport()->repaint();
 }
 
@@ -103,17 +106,12 @@ void COvrelaCtrl::RefreshModified() {
         doc->RefreshModified();
 }
 
-void COvrelaCtrl::TellViews(int hint) {
-    if (COvrelaDoc* doc = Document())
-        doc->UpdateAllViews(&view, hint);
-}
-
 CHitResult COvrelaCtrl::HitTest(QPoint client, bool preferSelected) {
-    const LayerListPtr list = CurrentList();
-    if (!list)
+    const COvrelaDoc* doc = Document();
+    if (!doc || !doc->Current())
         return {{}, geometry.DocPointAt(client)};
-    return ::HitTest(*list, geometry, client, preferSelected, settings.hitInteriorOnSel,
-                     ResizingLayer());
+    return ::HitTest(*doc->Current(), geometry, client, preferSelected, settings.hitInteriorOnSel,
+                     tool->Resizing());
 }
 
 bool COvrelaCtrl::UpdateScrollRanges() {
@@ -125,7 +123,7 @@ bool COvrelaCtrl::UpdateScrollRanges() {
 // The bars are told only what changed, and their signals are not taken for
 // the user's scrolling meanwhile.
 void COvrelaCtrl::SyncScrollBars() {
-    ++updatingBars;
+    const CInternalUpdateAnchor programChange(updatingBars);
     for (const ScrollAxis axis : {ScrollAxis::Horizontal, ScrollAxis::Vertical}) {
         if (const auto data = geometry.TakeBarChange(axis)) {
             QScrollBar* bar = Bar(axis);
@@ -134,7 +132,6 @@ void COvrelaCtrl::SyncScrollBars() {
             bar->setValue(data->position);
         }
     }
-    --updatingBars;
 }
 
 void COvrelaCtrl::RefreshLayout() {
@@ -168,8 +165,7 @@ void COvrelaCtrl::ScrollTo(ScrollAxis axis, int position) {
     geometry.SetScroll(axis, position);
     // The whole composite is drawn again, so the window is repainted whole
     // rather than moved.
-    compositeDirty = true;
-    RepaintNow();
+    RepaintComposite();
 }
 
 void COvrelaCtrl::ScrollCommandOn(ScrollAxis axis, ScrollCommand command, int thumb) {
@@ -209,9 +205,8 @@ void COvrelaCtrl::OnScrollAction(ScrollAxis axis, int action) {
     }
     ScrollCommandOn(axis, command, bar->sliderPosition());
     // The bar goes where the canvas went, not where its own step would take it.
-    ++updatingBars;
+    const CInternalUpdateAnchor programChange(updatingBars);
     bar->setSliderPosition(geometry.Scroll(axis));
-    --updatingBars;
 }
 
 void COvrelaCtrl::scrollContentsBy(int, int) {
@@ -261,7 +256,7 @@ void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         return scroll(ScrollAxis::Vertical, ScrollCommand::PageDown);
     case Qt::Key_Escape:
-        if (drag.buttonDown) {
+        if (tool->Dragging()) {
             CancelMode();
             event->accept();
             return;
@@ -270,6 +265,8 @@ void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
+    if (tool->Key(event->key(), MouseKeyFlags(QGuiApplication::mouseButtons(), event->modifiers())))
+        return event->accept();
     QWidget::keyPressEvent(event);
 }
 
@@ -279,8 +276,8 @@ void COvrelaCtrl::OnPointerOverApp(bool over) {
     pointerOverApp = over;
     // The frames show only while the pointer is over the program; the
     // composite itself stays as it is.
-    if (!drag.buttonDown)
-        RepaintNow();
+    if (!tool->Dragging())
+        RepaintOverlay();
 }
 
 // The remembered state follows every change, also between drags, so the
@@ -289,7 +286,7 @@ void COvrelaCtrl::OnCtrlKeyChanged(bool down) {
     if (down == ctrlDown)
         return;
     ctrlDown = down;
-    if (drag.buttonDown)
+    if (tool->Dragging())
         ResyncMouseMove(CurrentButtons() | (down ? FlagCtrl : 0));
 }
 
@@ -330,7 +327,7 @@ bool COvrelaCtrl::event(QEvent* event) {
         return true;
     // Losing the window or the focus in the middle of a drag ends it.
     if ((event->type() == QEvent::WindowDeactivate || event->type() == QEvent::FocusOut) &&
-        drag.buttonDown)
+        tool->Dragging())
         CancelMode();
     return QAbstractScrollArea::event(event);
 }

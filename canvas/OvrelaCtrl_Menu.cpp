@@ -5,7 +5,9 @@
 
 #include "canvas/OvrelaView.h"
 #include "document/OvrelaDoc.h"
+#include "edits/SelectionEdits.h"
 #include "exchange/Import.h"
+#include "exchange/LayerCommands.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandMenu.h"
 #include "gui/CommandTable.h"
@@ -39,24 +41,20 @@ constexpr MenuItem canvasMenu[] = {
 } // namespace
 
 void COvrelaCtrl::RightPress(QPoint at) {
-    const LayerListPtr list = CurrentList();
-    if (list && !drag.buttonDown) {
+    COvrelaDoc* doc = Document();
+    if (doc && doc->Current() && !tool->Dragging()) {
         const CHitRecord hit = HitTest(at, true).hit;
         // A press on a selected layer keeps the selection, so the menu acts on all of it.
-        if (hit.kind == HitBody && !list->layers[hit.index]->renderMark) {
-            ChangeSelection([&](CKLayerList& l) {
-                l.selection.clear();
-                l.MarkSelectedForRender();
-                l.layers[hit.index]->renderMark = true;
-                l.SelectMarked();
-            });
+        if (hit.kind == HitBody && !doc->Current()->IsSelected(hit.index)) {
+            SelectLayer(*doc, &view, hit.index, false);
+            Invalidate();
         }
     }
-    setFocus(Qt::MouseFocusReason);
+    TakeFocus();
 }
 
 void COvrelaCtrl::RightRelease(QPoint at) {
-    if (drag.buttonDown)
+    if (tool->Dragging())
         return;
     contextPoint = at;
     ShowContextMenu();
@@ -68,10 +66,8 @@ CommandState COvrelaCtrl::MenuCommandState(int command) const {
     switch (command) {
     case ID_SET_PIVOT_HERE:
         return {idle, false};
-    case ID_RELEASE_PIVOT: {
-        const LayerListPtr list = CurrentList();
-        return {idle && list && list->pivotMode, false};
-    }
+    case ID_RELEASE_PIVOT:
+        return {idle && doc->Current() && doc->Current()->pivotMode, false};
     default:
         break;
     }
@@ -124,29 +120,15 @@ void COvrelaCtrl::ShowContextMenu() {
 }
 
 void COvrelaCtrl::SetPivotHere() {
-    COvrelaDoc* doc = Document();
-    if (!doc)
-        return;
-    const KPointF at = ClientToDoc(contextPoint);
-    const KPointF pivot{std::trunc(at.x), std::trunc(at.y)};
-    doc->DoEdit(&view, HINT_ALL, [pivot](CKLayerList& list) {
-        list.pivotMode = true;
-        list.SetPivotPoint(pivot);
-    });
-    Invalidate();
-    RepaintNow();
+    if (COvrelaDoc* doc = Document())
+        SetPivotAt(*doc, &view, DocPixelAt(contextPoint));
+    RepaintOverlay();
 }
 
 void COvrelaCtrl::ReleasePivot() {
-    COvrelaDoc* doc = Document();
-    if (!doc)
-        return;
-    doc->DoEdit(&view, HINT_ALL, [](CKLayerList& list) {
-        list.pivotMode = false;
-        list.pivotPlaced = false;
-    });
-    Invalidate();
-    RepaintNow();
+    if (COvrelaDoc* doc = Document())
+        ::ReleasePivot(*doc, &view);
+    RepaintOverlay();
 }
 
 QPoint COvrelaCtrl::DocPixelAt(QPoint client) const {

@@ -74,6 +74,20 @@ void TogglePivot(COvrelaDoc& doc, CDocView* sender) {
     });
 }
 
+void SetPivotAt(COvrelaDoc& doc, CDocView* sender, QPoint at) {
+    doc.DoEdit(sender, HINT_ALL, [at](CKLayerList& list) {
+        list.pivotMode = true;
+        list.SetPivotPoint({float(at.x()), float(at.y())});
+    });
+}
+
+void ReleasePivot(COvrelaDoc& doc, CDocView* sender) {
+    doc.DoEdit(sender, HINT_ALL, [](CKLayerList& list) {
+        list.pivotMode = false;
+        list.pivotPlaced = false;
+    });
+}
+
 bool IsPivotMode(const COvrelaDoc& doc) {
     const LayerListPtr list = doc.Current();
     return list && list->pivotMode;

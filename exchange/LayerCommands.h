@@ -2,6 +2,7 @@
 
 #include "model/KLayer.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ void SelectAll(COvrelaDoc& doc, CDocView* sender);
 // Switches the pivot tool; the pivot is placed afresh by the next press.
 void TogglePivot(COvrelaDoc& doc, CDocView* sender);
 bool IsPivotMode(const COvrelaDoc& doc);
+// Switches the pivot tool on with the pivot placed at a document point.
+void SetPivotAt(COvrelaDoc& doc, CDocView* sender, QPoint at);
+// Switches the pivot tool off, its pivot released.
+void ReleasePivot(COvrelaDoc& doc, CDocView* sender);
 
 // The filter of the dialog that picks a picture file, in the form
 // "label|patterns|label|patterns||".

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/CheckerPattern.h"
 #include "imaging/MemoryCeiling.h"
+#include "render/CheckerPattern.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "panes/ColorChooser.h"
 
-#include "gui/CheckerPattern.h"
+#include "render/CheckerPattern.h"
 
 #include <QColorDialog>
 

@@ -1,8 +1,8 @@
 #include "panes/EditX.h"
 
 #include "gui/AppEvents.h"
-#include "panes/InternalUpdateAnchor.h"
-#include "panes/NumberText.h"
+#include "gui/InternalUpdateAnchor.h"
+#include "model/NumberText.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "panes/FloatingSlider.h"
 
 #include "gui/AppEvents.h"
+#include "model/NumberText.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
-#include "panes/NumberText.h"
 #include "panes/SliderScale.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "panes/ImageGeometryFields.h"
 
+#include "edits/LayerEdits.h"
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 #include "panes/DialogUnits.h"
@@ -17,37 +18,23 @@ namespace {
 
 using Geometry = CImageGeometryFields;
 
-bool FitsInt32(int64_t value) {
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
+Axis AxisOf(int id) {
+    return id == Geometry::idX || id == Geometry::idWidth || id == Geometry::idScaleX ? Axis::Across
+                                                                                      : Axis::Down;
 }
 
-// One axis of an image layer: its size and scale fields and the layer's
-// values behind them.
-struct Axis {
-    int sizeId;
-    int scaleId;
-    int32_t CKLayerI::*natural;
-    int32_t CKLayerI::*size;
-    float CKLayerI::*scale;
-    void (CKLayerI::*setSize)(int32_t, bool);
-    void (CKLayerI::*setScale)(float, bool);
-};
-
-// Across, then down; with keep-aspect each follows the other.
-const Axis axes[2] = {
-    {Geometry::idWidth, Geometry::idScaleX, &CKLayerI::naturalWidth, &CKLayerI::width,
-     &CKLayerI::scaleX, &CKLayerI::SetWidthValue, &CKLayerI::SetScaleXValue},
-    {Geometry::idHeight, Geometry::idScaleY, &CKLayerI::naturalHeight, &CKLayerI::height,
-     &CKLayerI::scaleY, &CKLayerI::SetHeightValue, &CKLayerI::SetScaleYValue},
-};
+// The size and scale fields of an axis.
+int SizeField(Axis axis) {
+    return axis == Axis::Across ? Geometry::idWidth : Geometry::idHeight;
+}
+int ScaleField(Axis axis) {
+    return axis == Axis::Across ? Geometry::idScaleX : Geometry::idScaleY;
+}
+Axis Other(Axis axis) {
+    return axis == Axis::Across ? Axis::Down : Axis::Across;
+}
 
 } // namespace
-
-bool ScaledSizeFits(int32_t natural, float scale) {
-    const float size = float(natural) * scale;
-    return std::isfinite(size) && size < 2147483648.0f;
-}
 
 CImageGeometryFields::Values CImageGeometryFields::Committed(const CKLayerI& layer) {
     return {true, layer.x, layer.y, layer.width, layer.height, layer.scaleX, layer.scaleY};
@@ -97,48 +84,40 @@ void CImageGeometryFields::ShowPosition(const CKLayerI& layer) {
 }
 
 bool CImageGeometryFields::Apply(int id, CKLayerList& list, CKLayerI& layer) {
-    if (id == idX || id == idY) {
-        const int64_t value = Field(id)->GetInteger();
-        if (!FitsInt32(value))
-            return false;
-        (id == idX ? layer.x : layer.y) = int32_t(value);
-        list.RefreshLayerPivot(layer);
-        return true;
-    }
     if (!IsField(id))
         return false;
-    const bool across = id == idWidth || id == idScaleX;
-    const Axis& axis = axes[across ? 0 : 1];
-    const Axis& other = axes[across ? 1 : 0];
+    const QPoint before(layer.x, layer.y);
+    const Axis axis = AxisOf(id);
     const bool keep = keepAspect->isChecked();
-    const bool sizeTyped = id == axis.sizeId;
-    const int64_t size = std::abs(Field(id)->GetInteger());
-    float scale = 0;
-    if (sizeTyped) {
-        if (!FitsInt32(size))
-            return false;
-        const int32_t natural = layer.*axis.natural;
-        scale = natural > 0 ? float(size) / float(natural) : layer.*axis.scale;
-    } else {
-        scale = std::fabs(float(Field(id)->GetNumber())) / 100;
-        if (!ScaledSizeFits(layer.*axis.natural, scale))
-            return false;
-    }
-    if (keep && !ScaledSizeFits(layer.*other.natural, scale))
+    if (id == idX || id == idY)
+        return ApplyImagePosition(list, layer, axis, Field(id)->GetInteger());
+    const bool fits = id == SizeField(axis)
+                          ? ApplyImageSize(list, layer, axis, Field(id)->GetInteger(), keep)
+                          : ApplyImageScale(list, layer, axis, Field(id)->GetNumber(), keep);
+    if (!fits)
         return false;
-
-    if (sizeTyped) {
-        (layer.*axis.setSize)(int32_t(size), keep);
-        Field(axis.scaleId)->SetNumber(layer.*axis.scale * 100);
-    } else {
-        (layer.*axis.setScale)(scale, keep);
-        Field(axis.sizeId)->SetInteger(layer.*axis.size);
-    }
-    if (keep) {
-        Field(other.scaleId)->SetNumber(layer.*other.scale * 100);
-        Field(other.sizeId)->SetInteger(layer.*other.size);
-    }
-    if (list.AnchorAfterResize(layer))
+    ShowFollowing(id, layer, keep);
+    if (QPoint(layer.x, layer.y) != before)
         ShowPosition(layer);
     return true;
+}
+
+void CImageGeometryFields::ShowFollowing(int typedId, const CKLayerI& layer, bool keepAspect) {
+    if (typedId == idX || typedId == idY)
+        return;
+    const Axis axis = AxisOf(typedId);
+    const auto show = [&](Axis which, bool size) {
+        const bool across = which == Axis::Across;
+        if (size)
+            Field(SizeField(which))->SetInteger(across ? layer.width : layer.height);
+        else
+            Field(ScaleField(which))->SetNumber((across ? layer.scaleX : layer.scaleY) * 100);
+    };
+    // The field of the same axis that was not typed follows, and with
+    // keep-aspect the other axis's two.
+    show(axis, typedId != SizeField(axis));
+    if (keepAspect) {
+        show(Other(axis), false);
+        show(Other(axis), true);
+    }
 }

@@ -61,10 +61,15 @@ public:
     // Writes the values without reporting them.
     void Show(const Values& values);
     void ShowPosition(const CKLayerI& layer);
-    // Applies the text of field id to layer, writing the values that follow
-    // into the other fields. False, and nothing changed, when the value does
-    // not fit: a number beyond 32 bits, or a size that would.
+    // Applies the text of field id to layer (the size dialog's copy), writing
+    // the values that follow into the other fields. False, and nothing
+    // changed, when the value does not fit: a number beyond 32 bits, or a
+    // size that would.
     bool Apply(int id, CKLayerList& list, CKLayerI& layer);
+    // After field typedId was applied to layer: the values that follow from
+    // it in the other fields of the same axis, and with keepAspect of the
+    // other axis too.
+    void ShowFollowing(int typedId, const CKLayerI& layer, bool keepAspect);
 
 private:
     std::array<CEditX*, 6> fields{};
@@ -73,6 +78,3 @@ private:
     QCheckBox* interpolate = nullptr;
     QHBoxLayout* checkRow = nullptr;
 };
-
-// Would an integer size of natural pixels at scale fit in 32 bits?
-bool ScaledSizeFits(int32_t natural, float scale);

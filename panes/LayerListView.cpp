@@ -1,8 +1,10 @@
 #include "panes/LayerListView.h"
 
+#include "edits/SelectionEdits.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandMenu.h"
 #include "gui/DropEffectMenu.h"
+#include "gui/InternalUpdateAnchor.h"
 #include "gui/Shortcuts.h"
 #include "panes/LayerIcons.h"
 
@@ -57,7 +59,7 @@ void CLayerListView::OnUpdate(CDocView* /*sender*/, int hint) {
     const LayerListPtr list = doc.Current();
     if (!initialised || !list)
         return;
-    const CInternalUpdate guard(internalUpdate);
+    const CInternalUpdateAnchor guard(internalUpdate);
     if (hint == HINT_ALL || (hint & HINT_STRUCTURE))
         RebuildRows(*list);
     if (hint & HINT_PROPERTIES)
@@ -131,14 +133,13 @@ void CLayerListView::TakeSelection() {
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     // From the top row down: the front-most layer first.
-    list->selection.clear();
+    std::vector<uint32_t> selection;
     for (int row : rows) {
         const int layer = LayerOfRow(row);
         if (layer >= 0 && layer < list->Count())
-            list->selection.push_back(uint32_t(layer));
+            selection.push_back(uint32_t(layer));
     }
-    doc.UpdateAllViews(this, HINT_SELECTION);
-    doc.RefreshModified();
+    SetSelection(doc, this, std::move(selection));
 }
 
 int CLayerListView::TopRow() const {

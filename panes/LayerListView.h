@@ -74,19 +74,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Raises the counter while the pane itself changes the rows, so that the
-    // selection changes this causes are not taken as the user's.
-    class CInternalUpdate {
-    public:
-        explicit CInternalUpdate(int& counter) : counter(counter) { ++counter; }
-        ~CInternalUpdate() { --counter; }
-        CInternalUpdate(const CInternalUpdate&) = delete;
-        CInternalUpdate& operator=(const CInternalUpdate&) = delete;
-
-    private:
-        int& counter;
-    };
-
     void RebuildRows(const CKLayerList& list);
     void RefreshNames(const CKLayerList& list);
     void ShowSelection(const CKLayerList& list);
@@ -106,6 +93,8 @@ private:
     COvrelaDoc& doc;
     const CCommandTable& commands;
     CDocViewLink link;
+    // Raised while the pane itself changes the rows, so that the selection
+    // changes this causes are not taken as the user's.
     int internalUpdate = 0;
     bool initialised = false;
     int namesWidth = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/OvrelaDoc.h"
+#include "edits/LayerEdits.h"
 #include "model/DocView.h"
 
 #include <QPointer>
@@ -125,10 +126,14 @@ private:
 
     // LayerPropertyView_Commit.cpp
     void OnValueCommit(int id, int reason);
-    bool ApplyTypedValue(int id, CKLayer& layer);
+    EditOutcome CommitField(int id);
+    // The fields that follow a typed value of the picture shown, now changed
+    // from before.
+    void ShowFollowing(int typedId, const CKLayerI& before);
+    // After the pane's own edit, the layer of the new state is the one shown.
+    void HoldSelected();
     void CommitOpacity(int reason);
-    void ReplaceSelected(CDocView* sender, const LayerPtr& replacement);
-    void RotateTo(const std::function<float(float)>& newRotation);
+    void TurnTo(float hundredths);
     void OnRotationStep(int hundredths);
     void OnRotationZero();
     void OnImageCheckBox(int id, bool on);
@@ -141,7 +146,7 @@ private:
     void OnColorButton();
     void OnColorNotify(int what, uint32_t argb);
     // The colour of the canvas or fill layer shown, if any.
-    uint32_t* ShownColor() const;
+    const uint32_t* ShownColor() const;
     void ShowColorChange(uint32_t argb);
     void OnLayoutChanged();
     void GiveColorDialogLayerColor();

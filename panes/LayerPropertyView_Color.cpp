@@ -52,19 +52,17 @@ void CLayerPropertyView::GiveColorDialogLayerColor() {
     colorDialog->RefreshFromColor();
 }
 
-uint32_t* CLayerPropertyView::ShownColor() const {
+const uint32_t* CLayerPropertyView::ShownColor() const {
     if (canvas)
         return &canvas->color;
     return fill ? &fill->color : nullptr;
 }
 
 void CLayerPropertyView::ShowColorChange(uint32_t argb) {
-    *ShownColor() = argb;
+    SetLayerColorInOpenEdit(doc, this, argb);
     CColorSwatch* swatch = canvas ? canvasSwatch : fillSwatch;
     swatch->SetColor(argb);
     swatch->repaint();
-    doc.UpdateAllViews(this, HINT_PROPERTIES);
-    doc.ApplyModifiedRule();
 }
 
 void CLayerPropertyView::OnColorNotify(int what, uint32_t argb) {

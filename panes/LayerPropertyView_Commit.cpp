@@ -1,8 +1,10 @@
 // The property pane's edits: typed values, opacity, rotation steps, check
-// boxes, the automatic canvas size and the size and opacity dialogs.
+// boxes, the automatic canvas size and the size and opacity dialogs. The
+// changes themselves are the functions of edits/LayerEdits.h.
 
 #include "panes/LayerPropertyView.h"
 
+#include "edits/LayerEdits.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
@@ -15,19 +17,41 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
-// A typed integer as a layer field: the sign kept or dropped, or nothing when
-// it does not fit in 32 bits.
-bool StoreInteger(int64_t typed, bool absolute, int32_t& field) {
-    const int64_t value = absolute ? std::abs(typed) : typed;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return false;
-    field = int32_t(value);
-    return true;
+using Geometry = CImageGeometryFields;
+
+Axis AxisOf(int id) {
+    return id == Geometry::idX || id == Geometry::idWidth || id == Geometry::idScaleX ||
+                   id == CLayerPropertyView::idFillX || id == CLayerPropertyView::idCanvasWidth
+               ? Axis::Across
+               : Axis::Down;
+}
+
+ImageFlag FlagOf(int id) {
+    switch (id) {
+    case Geometry::idInterpolate:
+        return ImageFlag::Interpolate;
+    case CLayerPropertyView::idFlipVertical:
+        return ImageFlag::FlipVertical;
+    case CLayerPropertyView::idFlipHorizontal:
+        return ImageFlag::FlipHorizontal;
+    default:
+        return ImageFlag::Negative;
+    }
+}
+
+FillValue FillValueOf(int id) {
+    switch (id) {
+    case CLayerPropertyView::idFillX:
+        return FillValue::X;
+    case CLayerPropertyView::idFillY:
+        return FillValue::Y;
+    case CLayerPropertyView::idFillWidth:
+        return FillValue::Width;
+    default:
+        return FillValue::Height;
+    }
 }
 
 } // namespace
@@ -39,68 +63,69 @@ void CLayerPropertyView::OnValueCommit(int id, int reason) {
         CommitOpacity(reason);
         return;
     }
-    const LayerPtr clone = selected->Clone();
-    if (!ApplyTypedValue(id, *clone)) {
+    const LayerPtr before = selected;
+    switch (CommitField(id)) {
+    case EditOutcome::Refused:
         // A number the layer cannot take: the fields show the layer again.
         OnUpdate(nullptr, HINT_PROPERTIES);
-        return;
+        break;
+    case EditOutcome::Changed:
+        // The field keeps its text as typed: the pane is the sender, not
+        // refreshed; the values that follow from it are shown here.
+        HoldSelected();
+        if (image)
+            ShowFollowing(id, static_cast<const CKLayerI&>(*before));
+        break;
+    case EditOutcome::Unchanged:
+        break;
     }
-    // The field keeps its text as typed: the pane is the sender, not refreshed.
-    if (!clone->Equals(*selected))
-        ReplaceSelected(this, clone);
 }
 
-bool CLayerPropertyView::ApplyTypedValue(int id, CKLayer& layer) {
+EditOutcome CLayerPropertyView::CommitField(int id) {
     const CEditX* field = Field(id);
     if (!field)
-        return true;
-    if (auto* typedImage = dynamic_cast<CKLayerI*>(&layer)) {
-        if (id == idImageName) {
-            typedImage->name = field->text();
-        } else if (geometry->IsField(id)) {
-            return geometry->Apply(id, *currentList, *typedImage);
-        } else if (id == idRotation) {
-            const float rotation = float(field->GetNumber()) * 100;
-            if (!std::isfinite(rotation))
-                return false;
-            if (currentList->RotateAboutPivot(*typedImage, rotation))
-                geometry->ShowPosition(*typedImage);
-        }
-        return true;
+        return EditOutcome::Unchanged;
+    switch (id) {
+    case idImageName:
+    case idFillName:
+        return RenameLayer(doc, this, field->text());
+    case Geometry::idX:
+    case Geometry::idY:
+        return SetImagePosition(doc, this, AxisOf(id), field->GetInteger());
+    case Geometry::idWidth:
+    case Geometry::idHeight:
+        return SetImageSize(doc, this, AxisOf(id), field->GetInteger(), KeepAspect());
+    case Geometry::idScaleX:
+    case Geometry::idScaleY:
+        return SetImageScale(doc, this, AxisOf(id), field->GetNumber(), KeepAspect());
+    case idRotation:
+        return SetImageRotation(doc, this, field->GetNumber());
+    case idFillX:
+    case idFillY:
+    case idFillWidth:
+    case idFillHeight:
+        return SetFillValue(doc, this, FillValueOf(id), field->GetInteger());
+    case idCanvasWidth:
+    case idCanvasHeight:
+        return SetCanvasSize(doc, this, AxisOf(id), field->GetInteger());
+    default:
+        return EditOutcome::Unchanged;
     }
-    if (auto* typedFill = dynamic_cast<CKLayerF*>(&layer)) {
-        switch (id) {
-        case idFillName:
-            typedFill->name = field->text();
-            return true;
-        case idFillX:
-            return StoreInteger(field->GetInteger(), false, typedFill->x);
-        case idFillY:
-            return StoreInteger(field->GetInteger(), false, typedFill->y);
-        case idFillWidth:
-            return StoreInteger(field->GetInteger(), true, typedFill->width);
-        case idFillHeight:
-            return StoreInteger(field->GetInteger(), true, typedFill->height);
-        default:
-            return true;
-        }
-    }
-    if (auto* typedCanvas = dynamic_cast<CKLayerC*>(&layer)) {
-        if (id == idCanvasWidth)
-            return StoreInteger(field->GetInteger(), true, typedCanvas->fixedWidth);
-        if (id == idCanvasHeight)
-            return StoreInteger(field->GetInteger(), true, typedCanvas->fixedHeight);
-    }
-    return true;
 }
 
-void CLayerPropertyView::ReplaceSelected(CDocView* sender, const LayerPtr& replacement) {
-    doc.DoEdit(sender, HINT_PROPERTIES, [&](CKLayerList& state) {
-        if (state.selection.empty() || state.selection.front() >= uint32_t(state.Count()))
-            return;
-        state.layers[state.selection.front()] = replacement;
-        Hold(replacement);
-    });
+void CLayerPropertyView::ShowFollowing(int typedId, const CKLayerI& before) {
+    if (geometry->IsField(typedId))
+        geometry->ShowFollowing(typedId, *image, KeepAspect());
+    // Turned or resized about the pivot, the picture moved.
+    if (image->x != before.x || image->y != before.y)
+        geometry->ShowPosition(*image);
+}
+
+void CLayerPropertyView::HoldSelected() {
+    currentList = doc.Current();
+    if (currentList && currentList->selection.size() == 1 &&
+        currentList->selection.front() < uint32_t(currentList->Count()))
+        Hold(currentList->layers[currentList->selection.front()]);
 }
 
 void CLayerPropertyView::CommitOpacity(int reason) {
@@ -113,19 +138,15 @@ void CLayerPropertyView::CommitOpacity(int reason) {
     }
     if (doc.editOpen) {
         // The slider is being dragged: the open edit takes every value.
-        image->opacity = opacity;
-        doc.UpdateAllViews(this, HINT_PROPERTIES);
-        doc.ApplyModifiedRule();
+        SetImageOpacityInOpenEdit(doc, this, opacity);
         return;
     }
     // Typing: every change of the text is its own step. Enter alone changes
     // nothing and makes none.
     if (reason == COMMIT_ENTER && opacity == image->opacity)
         return;
-    doc.BeginEdit(this, 0);
-    if (image)
-        image->opacity = opacity;
-    doc.EndEdit(this, HINT_PROPERTIES);
+    SetImageOpacity(doc, this, opacity);
+    HoldSelected();
 }
 
 void CLayerPropertyView::OnSliderNotify(int what) {
@@ -138,64 +159,44 @@ void CLayerPropertyView::OnSliderNotify(int what) {
     }
 }
 
-void CLayerPropertyView::RotateTo(const std::function<float(float)>& newRotation) {
+void CLayerPropertyView::TurnTo(float hundredths) {
     if (!image)
         return;
-    doc.DoEdit(this, HINT_PROPERTIES, [&](CKLayerList& state) {
-        if (!image)
-            return;
-        const float rotation = newRotation(image->rotation);
-        Field(idRotation)->SetTwoDecimals(rotation / 100);
-        if (state.RotateAboutPivot(*image, rotation))
-            geometry->ShowPosition(*image);
-    });
+    const LayerPtr before = selected;
+    TurnImageTo(doc, this, hundredths);
+    HoldSelected();
+    Field(idRotation)->SetTwoDecimals(image->rotation / 100);
+    ShowFollowing(idRotation, static_cast<const CKLayerI&>(*before));
 }
 
 void CLayerPropertyView::OnRotationStep(int hundredths) {
-    RotateTo([hundredths](float rotation) { return rotation + float(hundredths); });
+    if (image)
+        TurnTo(image->rotation + float(hundredths));
 }
 
 void CLayerPropertyView::OnRotationZero() {
     // Already upright: no step that changes nothing.
     if (image && image->rotation != 0)
-        RotateTo([](float) { return 0.0f; });
+        TurnTo(0);
 }
 
 void CLayerPropertyView::OnImageCheckBox(int id, bool on) {
     if (!image)
         return;
-    doc.DoEdit(this, HINT_PROPERTIES, [&](CKLayerList&) {
-        if (!image)
-            return;
-        switch (id) {
-        case CImageGeometryFields::idInterpolate:
-            image->interpolate = on;
-            break;
-        case idFlipVertical:
-            image->flipVertical = on;
-            break;
-        case idFlipHorizontal:
-            image->flipHorizontal = on;
-            break;
-        default:
-            image->negative = on;
-            break;
-        }
-    });
+    SetImageFlag(doc, this, FlagOf(id), on);
+    HoldSelected();
 }
 
 void CLayerPropertyView::OnCanvasAutoSize(bool on) {
     if (!canvas)
         return;
-    doc.DoEdit(this, HINT_ALL, [&](CKLayerList& state) {
-        // Switched off, the canvas keeps the size it had while automatic.
-        state.SetCanvasAutoSize(on);
-        if (on) {
-            const QSize size = state.GetCanvasSize();
-            Field(idCanvasWidth)->SetInteger(size.width());
-            Field(idCanvasHeight)->SetInteger(size.height());
-        }
-    });
+    SetCanvasAutoSize(doc, this, on);
+    HoldSelected();
+    if (on) {
+        const QSize size = currentList->GetCanvasSize();
+        Field(idCanvasWidth)->SetInteger(size.width());
+        Field(idCanvasHeight)->SetInteger(size.height());
+    }
     Field(idCanvasWidth)->setEnabled(!on);
     Field(idCanvasHeight)->setEnabled(!on);
 }
@@ -203,15 +204,15 @@ void CLayerPropertyView::OnCanvasAutoSize(bool on) {
 void CLayerPropertyView::OpenSizeDialog() {
     if (!image)
         return;
-    auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     const QPoint place =
         ControlById(CImageGeometryFields::idPositionLabel)->mapToGlobal(QPoint(0, 0));
     // Owned by the main window: the pane's keys are not the dialog's.
+    auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     auto* dialog = new CResizeLayerIDialog(currentList, copy, KeepAspect(), place, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        if (image && !dialog->Layer()->Equals(*image))
-            ReplaceSelected(nullptr, dialog->Layer());
+        if (image && ReplaceSelectedLayer(doc, nullptr, dialog->Layer()) == EditOutcome::Changed)
+            HoldSelected();
         CheckBox(CImageGeometryFields::idKeepAspect)->setChecked(dialog->KeepAspect());
     });
     dialog->open();
@@ -220,13 +221,13 @@ void CLayerPropertyView::OpenSizeDialog() {
 void CLayerPropertyView::OpenOpacityDialog() {
     if (!image)
         return;
-    auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     const QPoint place = ControlById(idOpacityLabel)->mapToGlobal(QPoint(0, 0));
+    auto copy = std::static_pointer_cast<CKLayerI>(image->Clone());
     auto* dialog = new CSetTransparencyDialog(copy, 0, 100, place, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        if (image && !dialog->Layer()->Equals(*image))
-            ReplaceSelected(nullptr, dialog->Layer());
+        if (image && ReplaceSelectedLayer(doc, nullptr, dialog->Layer()) == EditOutcome::Changed)
+            HoldSelected();
     });
     dialog->open();
 }

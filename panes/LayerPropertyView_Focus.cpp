@@ -71,8 +71,5 @@ void CLayerPropertyView::RestoreFocus() {
 }
 
 void CLayerPropertyView::OnEditBegin() {
-    currentList = doc.Current();
-    if (currentList && currentList->selection.size() == 1 &&
-        currentList->selection.front() < uint32_t(currentList->Count()))
-        Hold(currentList->layers[currentList->selection.front()]);
+    HoldSelected();
 }

@@ -1,10 +1,11 @@
 #include "panes/ResizeLayerIDialog.h"
 
+#include "edits/LayerEdits.h"
+#include "gui/InternalUpdateAnchor.h"
 #include "panes/DialogPlacement.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
 #include "panes/ImageGeometryFields.h"
-#include "panes/InternalUpdateAnchor.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -48,7 +49,7 @@ CResizeLayerIDialog::CResizeLayerIDialog(LayerListPtr list, ImageLayerPtr layer,
                 [this, id] { OnFieldChanged(id); });
     }
     connect(fields->Interpolate(), &QCheckBox::clicked, this,
-            [this](bool on) { this->layer->interpolate = on; });
+            [this](bool on) { ApplyImageFlag(*this->layer, ImageFlag::Interpolate, on); });
     PlaceInsideMainWindow(this, placement, parent ? parent->window() : nullptr);
 }
 

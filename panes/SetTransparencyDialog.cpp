@@ -1,11 +1,13 @@
 #include "panes/SetTransparencyDialog.h"
 
+#include "edits/LayerEdits.h"
+
+#include "gui/InternalUpdateAnchor.h"
+#include "model/NumberText.h"
 #include "panes/DialogPlacement.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
 #include "panes/FormRows.h"
-#include "panes/InternalUpdateAnchor.h"
-#include "panes/NumberText.h"
 #include "panes/SliderScale.h"
 
 #include <QHBoxLayout>
@@ -77,6 +79,6 @@ void CSetTransparencyDialog::accept() {
     // Not clamped: 150 gives 150. A number beyond a float's range changes nothing.
     const float typed = float(field->GetNumber());
     if (std::isfinite(typed))
-        layer->opacity = typed;
+        ApplyImageOpacity(*layer, typed);
     QDialog::accept();
 }

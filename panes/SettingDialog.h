@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/CheckerPattern.h"
 #include "panes/ColorChooser.h"
 #include "panes/SettingsPage.h"
+#include "render/CheckerPattern.h"
 
 #include <array>
 

@@ -1,15 +1,16 @@
 #include "panes/XSelectColorDialog.h"
 
 #include "gui/AppEvents.h"
-#include "gui/CheckerPattern.h"
+#include "gui/InternalUpdateAnchor.h"
 #include "gui/SettingsStore.h"
+#include "model/NumberText.h"
 #include "panes/ColorPickerCtrl.h"
 #include "panes/DialogUnits.h"
 #include "panes/EditX.h"
 #include "panes/HlsColor.h"
-#include "panes/InternalUpdateAnchor.h"
 #include "panes/LightnessPickerCtrl.h"
 #include "panes/XColorSampleCtrl.h"
+#include "render/CheckerPattern.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -23,25 +24,6 @@
 
 namespace {
 
-bool IsHexDigit(QChar ch) {
-    return ch.isDigit() || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
-}
-
-// How many characters a base-16 reading of text takes: an optional sign and
-// "0x", then the digits; nothing when no digit follows.
-qsizetype HexCharactersRead(QStringView text) {
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    if (i + 2 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
-        IsHexDigit(text[i + 2]))
-        i += 2;
-    const qsizetype digits = i;
-    while (i < text.size() && IsHexDigit(text[i]))
-        ++i;
-    return i > digits ? i : 0;
-}
-
 QStringView TrimmedStart(QStringView text) {
     while (!text.isEmpty() && text.front().isSpace())
         text = text.sliced(1);
@@ -54,10 +36,10 @@ uint32_t ColorFromHexText(QStringView text, bool alphaEnabled) {
     text = TrimmedStart(text);
     if (text.startsWith(u'#'))
         text = TrimmedStart(text.sliced(1));
-    const uint32_t value = ParseHexColor(text.toString());
-    if (HexCharactersRead(text) < 7 || !alphaEnabled)
-        return 0xFF000000u | (value & 0xFFFFFF);
-    return value;
+    const HexReading read = LeadingHex(text);
+    if (read.length < 7 || !alphaEnabled)
+        return 0xFF000000u | (read.value & 0xFFFFFF);
+    return read.value;
 }
 
 QString HexTextOf(uint32_t argb, bool alphaEnabled) {

@@ -2,7 +2,7 @@
 #include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 
-#include "gui/CheckerPattern.h"
+#include "render/CheckerPattern.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 #include "common/TestRegistry.h"
 
 #include "canvas/OvrelaViewBar.h"
-#include "gui/CheckerPattern.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
+#include "render/CheckerPattern.h"
 
 #include <QComboBox>
 

@@ -2,10 +2,10 @@
 #include "common/TestRegistry.h"
 
 #include "canvas/OvrelaViewBar.h"
-#include "gui/CheckerPattern.h"
 #include "panes/EditSettingDialog.h"
 #include "panes/SettingDialog.h"
 #include "panes/SettingsSheet.h"
+#include "render/CheckerPattern.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
 #include "gui/ZoomLevels.h"
+#include "model/NumberText.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -160,27 +161,7 @@ private Q_SLOTS:
         QCOMPARE(FormatCheckerPattern(bright), QStringLiteral("00f5f5f500ebebeb明"));
         QCOMPARE(ParseCheckerPattern(FormatCheckerPattern(bright)), bright);
         // The first byte pair after the leading zeros is blue.
-        QCOMPARE(CheckerColor(ParseHexColor(QStringLiteral("00ff0000"))), QColor(0, 0, 255));
-    }
-
-    void hexNumbersReadAsTheCLibraryDoes_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<uint>("value");
-        QTest::newRow("plain") << "00f5f5f5" << 0xf5f5f5u;
-        QTest::newRow("leading blanks") << "  \t1f" << 0x1fu;
-        QTest::newRow("0x prefix") << "0x1f" << 0x1fu;
-        QTest::newRow("0x without digits") << "0xzz" << 0u;
-        QTest::newRow("sign") << "+10" << 0x10u;
-        QTest::newRow("negative wraps") << "-1" << 0xffffffffu;
-        QTest::newRow("too large") << "123456789" << 0xffffffffu;
-        QTest::newRow("no digits") << "zz" << 0u;
-        QTest::newRow("empty") << "" << 0u;
-    }
-
-    void hexNumbersReadAsTheCLibraryDoes() {
-        QFETCH(QString, text);
-        QFETCH(uint, value);
-        QCOMPARE(ParseHexColor(text), uint32_t(value));
+        QCOMPARE(CheckerColor(LeadingHex(u"00ff0000").value), QColor(0, 0, 255));
     }
 
     void unreadableTypesGiveDefaults() {

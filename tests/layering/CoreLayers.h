@@ -10,7 +10,7 @@ namespace layering {
 inline const QStringList coreLayers = {
     QStringLiteral("imaging"),  QStringLiteral("model"), QStringLiteral("render"),
     QStringLiteral("compare"),  QStringLiteral("align"), QStringLiteral("document"),
-    QStringLiteral("exchange"),
+    QStringLiteral("exchange"), QStringLiteral("edits"),
 };
 
 // The folders of the window program, which the core never reaches.

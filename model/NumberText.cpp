@@ -1,4 +1,4 @@
-#include "panes/NumberText.h"
+#include "model/NumberText.h"
 
 #include <QByteArray>
 
@@ -106,4 +106,42 @@ QString DecimalText(double value) {
 
 QString TwoDecimalText(double value) {
     return QString::number(value, 'f', 2);
+}
+
+namespace {
+
+int HexDigit(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+HexReading LeadingHex(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i + 2 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
+        HexDigit(text[i + 2]) >= 0)
+        i += 2;
+    const qsizetype digitsStart = i;
+    uint64_t value = 0;
+    for (int digit; i < n && (digit = HexDigit(text[i])) >= 0; ++i) {
+        if (value <= 0xFFFFFFFFu)
+            value = value * 16 + uint64_t(digit);
+    }
+    if (i == digitsStart)
+        return {};
+    const uint32_t read = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(value);
+    return {negative ? uint32_t(0u - read) : read, i};
 }

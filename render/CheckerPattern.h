@@ -28,11 +28,6 @@ const CheckerPatternList& FactoryCheckerPatterns();
 std::optional<CCheckerPatternColors> ParseCheckerPattern(const QString& stored);
 QString FormatCheckerPattern(const CCheckerPatternColors& pattern);
 
-// Reads a number of base 16 the way the C library does: leading blanks, an
-// optional sign and "0x", then digits until the first character that is not one;
-// too large a number gives 0xFFFFFFFF, a negative one wraps around.
-uint32_t ParseHexColor(const QString& text);
-
 // A 0x00BBGGRR value as the opaque colour it stands for.
 QColor CheckerColor(uint32_t colorRef);
 uint32_t ColorRefFromRgb(int red, int green, int blue);

@@ -5,6 +5,18 @@
 #include <QPoint>
 #include <QRect>
 
+// The eight handles of a layer's frame, numbered clockwise from the left edge.
+enum HandleCode : int {
+    HandleLeft = 1,
+    HandleTopLeft = 2,
+    HandleTop = 3,
+    HandleTopRight = 4,
+    HandleRight = 5,
+    HandleBottomRight = 6,
+    HandleBottom = 7,
+    HandleBottomLeft = 8,
+};
+
 // The edges of a rectangle being resized: right = x + width, bottom = y + height.
 struct CEdges {
     int left = 0;

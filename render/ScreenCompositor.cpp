@@ -1,7 +1,5 @@
-#include "canvas/CompositePainter.h"
+#include "render/ScreenCompositor.h"
 
-#include "canvas/CanvasGeometry.h"
-#include "gui/CheckerPattern.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -10,6 +8,7 @@
 #include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
 #include "render/Calibration.h"
+#include "render/CheckerPattern.h"
 #include "render/Compositor.h"
 #include "render/LowResCache.h"
 
@@ -74,21 +73,19 @@ struct PlannedLayer {
 
 class Renderer {
 public:
-    Renderer(QImage& surface, CKLayerList& list, const CCompositeScene& scene)
-        : surface(surface), list(list), scene(scene), zoom(scene.geometry.Factor()),
-          scroll(scene.geometry.ScrollPosition()),
+    Renderer(QImage& surface, const CKLayerList& list, const CCompositeScene& scene)
+        : surface(surface), list(list), scene(scene), zoom(scene.placement.zoom),
+          scroll(scene.placement.scroll), margin(scene.placement.margin),
           canvasRect(QPoint(0, 0), list.GetCanvasSize(scene.resizingIndex, scene.dragStartCentre)),
           wait(scene.prompt) {}
 
     void Run() {
-        list.MarkSelectedForRender();
         Plan();
         const QRegion hidden = Occlude();
         DrawCheckerboard(surface, scene.pattern, scroll,
                          QRegion(surface.rect()) - OnSurface(hidden));
         CRasterTarget target(surface);
-        target.TranslateWorld(CCanvasGeometry::margin - scroll.x(),
-                              CCanvasGeometry::margin - scroll.y());
+        target.TranslateWorld(margin - scroll.x(), margin - scroll.y());
         if (zoom < 1)
             target.ScaleWorld(zoom, zoom);
         // Blended, not replaced: a see-through canvas shows the checkerboard.
@@ -108,6 +105,8 @@ private:
         for (int i = 1; i < list.Count(); ++i) {
             PlannedLayer layer;
             const LayerPtr& source = list.layers[i];
+            if (source->hidden)
+                continue;
             if (const auto* fill = dynamic_cast<const CKLayerF*>(source.get())) {
                 layer.fill = fill;
                 if (!fill->ellipse && qAlpha(fill->color) == 255)
@@ -127,7 +126,7 @@ private:
         layer.turn.degrees = DegreesFromHundredths(angle);
         if (index == scene.resizingIndex)
             layer.turn.centre = scene.dragStartCentre;
-        layer.live = scene.liveEdit && image->renderMark &&
+        layer.live = scene.liveEdit && list.IsSelected(index) &&
                      image->CanShowLive(scene.useLowRes, scene.pixelsRealTime);
         if (!layer.live) {
             layer.picture = Picture(scene.resizeCache, image, std::min(zoom, 1.0f));
@@ -168,8 +167,7 @@ private:
     // Canvas pixels as surface pixels, shrunk where they do not fall on whole ones.
     QRegion OnSurface(const QRegion& canvas) const {
         QRegion onSurface;
-        const QPoint offset(CCanvasGeometry::margin - scroll.x(),
-                            CCanvasGeometry::margin - scroll.y());
+        const QPoint offset(margin - scroll.x(), margin - scroll.y());
         for (const QRect& r : canvas) {
             if (zoom >= 1) {
                 onSurface |= r.translated(offset);
@@ -298,10 +296,11 @@ private:
     }
 
     QImage& surface;
-    CKLayerList& list;
+    const CKLayerList& list;
     const CCompositeScene& scene;
     const float zoom;
     const QPoint scroll;
+    const int margin;
     const QRect canvasRect;
     WaitCursorOnce wait;
     std::vector<PlannedLayer> planned;
@@ -348,6 +347,6 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
     painter.fillRect(surface.rect(), QBrush(tile));
 }
 
-void RenderComposite(QImage& surface, CKLayerList& list, const CCompositeScene& scene) {
+void RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene) {
     Renderer(surface, list, scene).Run();
 }

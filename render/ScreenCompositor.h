@@ -12,7 +12,6 @@
 
 class CApplyEffectCache;
 class CCacheMan;
-class CCanvasGeometry;
 class CImageResizeCache;
 class CKLayerList;
 class CLowResCache;
@@ -38,9 +37,18 @@ private:
     std::unordered_map<qint64, Known> known;
 };
 
+// Where the canvas shows the document: the zoom factor, the scroll position
+// (window pixels from the top-left of the scrolled area) and the margin of
+// window pixels around the document.
+struct CScreenPlacement {
+    float zoom = 1;
+    QPoint scroll;
+    int margin = 0;
+};
+
 // What a repaint of the canvas draws with.
 struct CCompositeScene {
-    const CCanvasGeometry& geometry;
+    CScreenPlacement placement;
     const CCheckerPatternColors& pattern;
     CCacheMan& cacheMan;
     CApplyEffectCache& effects;
@@ -63,7 +71,8 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
 
 // Renders the composite of list into surface, the part of the back buffer the
 // window shows: the checkerboard, the canvas colour blended over it, and every
-// layer, each from its scaled picture or, while the document edits it live,
-// from its full or reduced picture. What lies behind an opaque picture or fill
-// is not drawn there, which leaves the result as it would be otherwise.
-void RenderComposite(QImage& surface, CKLayerList& list, const CCompositeScene& scene);
+// layer that is not hidden, each from its scaled picture or, while the
+// document edits the selected layers live, from its full or reduced picture.
+// What lies behind an opaque picture or fill is not drawn there, which leaves
+// the result as it would be otherwise. The list is only read.
+void RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene);

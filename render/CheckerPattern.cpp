@@ -1,4 +1,6 @@
-#include "gui/CheckerPattern.h"
+#include "render/CheckerPattern.h"
+
+#include "model/NumberText.h"
 
 const CheckerPatternList& FactoryCheckerPatterns() {
     static const CheckerPatternList patterns{
@@ -20,48 +22,11 @@ QColor CheckerColor(uint32_t colorRef) {
     return QColor(int(colorRef & 0xFF), int(colorRef >> 8 & 0xFF), int(colorRef >> 16 & 0xFF));
 }
 
-namespace {
-
-int HexDigit(QChar ch) {
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-} // namespace
-
-uint32_t ParseHexColor(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    // "0x" counts as a prefix only when a digit follows it.
-    if (i + 2 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
-        HexDigit(text[i + 2]) >= 0)
-        i += 2;
-    uint64_t value = 0;
-    for (int digit; i < n && (digit = HexDigit(text[i])) >= 0; ++i) {
-        if (value <= 0xFFFFFFFFu)
-            value = value * 16 + uint64_t(digit);
-    }
-    if (value > 0xFFFFFFFFu)
-        return 0xFFFFFFFFu;
-    return negative ? uint32_t(0u - uint32_t(value)) : uint32_t(value);
-}
-
 std::optional<CCheckerPatternColors> ParseCheckerPattern(const QString& stored) {
     if (stored.size() < 16)
         return std::nullopt;
-    return CCheckerPatternColors{stored.mid(16), ParseHexColor(stored.left(8)),
-                                 ParseHexColor(stored.mid(8, 8))};
+    return CCheckerPatternColors{stored.mid(16), LeadingHex(stored.left(8)).value,
+                                 LeadingHex(stored.mid(8, 8)).value};
 }
 
 QString FormatCheckerPattern(const CCheckerPatternColors& pattern) {
