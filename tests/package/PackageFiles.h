@@ -40,11 +40,14 @@ struct Run {
     QString err;
 };
 
-inline Run RunProgram(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+inline Run
+RunProgram(const QString& program, const QStringList& args,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, args);
     Run run;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         run.err = QStringLiteral("did not finish: ") + process.errorString();

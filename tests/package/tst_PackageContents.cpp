@@ -1,10 +1,14 @@
 #include "common/TestRegistry.h"
+#include "imaging/ImageCodec.h"
 #include "package/PackageFiles.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace package;
 
@@ -47,7 +51,7 @@ QStringList ListValue(const QString& value) {
 class TestPackageContents : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(!DebFile().isEmpty() && QFileInfo(Root()).isDir(),
                  "package/Build made no package: run it, or the tests with -L package");
@@ -143,19 +147,54 @@ private slots:
         }
     }
 
+    // The packaged programs, stripped, answer on the terminal.
     void programsRunFromTheScratchRoot_data() {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("ovrela") << "ovrela" << QStringLiteral("Vitrelle " VITRELLE_VERSION "\n");
-        QTest::newRow("ovrela-cli") << "ovrela-cli" << QStringLiteral(VITRELLE_VERSION "\n");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("answerStart");
+        QTest::newRow("ovrela --version")
+            << "ovrela"
+            << "--version" << QStringLiteral("Vitrelle " VITRELLE_VERSION "\n");
+        QTest::newRow("ovrela --help") << "ovrela"
+                                       << "--help"
+                                       << "Usage: ovrela ";
+        QTest::newRow("ovrela-cli --version")
+            << "ovrela-cli"
+            << "--version" << QStringLiteral(VITRELLE_VERSION "\n");
+        QTest::newRow("ovrela-cli --help") << "ovrela-cli"
+                                           << "--help"
+                                           << "Usage:\n  ovrela-cli ";
     }
     void programsRunFromTheScratchRoot() {
         QFETCH(QString, program);
-        QFETCH(QString, expected);
-        const Run run =
-            RunProgram(InRoot(QStringLiteral("usr/bin/") + program), {QStringLiteral("--version")});
+        QFETCH(QString, option);
+        QFETCH(QString, answerStart);
+        const Run run = RunProgram(InRoot(QStringLiteral("usr/bin/") + program), {option});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, expected);
+        QVERIFY2(run.out.startsWith(answerStart), qPrintable(run.out));
+        if (option == QLatin1String("--version"))
+            QCOMPARE(run.out, answerStart);
+    }
+
+    // A file manager offers the program for every kind of picture it opens.
+    void desktopEntryListsEveryPictureTypeTheProgramOpens_data() {
+        QTest::addColumn<QString>("extension");
+        for (const QString& extension : imageFileExtensions)
+            QTest::newRow(qPrintable(extension)) << extension;
+    }
+    void desktopEntryListsEveryPictureTypeTheProgramOpens() {
+        QFETCH(QString, extension);
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(
+            QStringLiteral("picture.") + extension, QMimeDatabase::MatchExtension);
+        if (type.isDefault())
+            QSKIP("no picture type is known for this extension");
+        const QStringList listed =
+            ListValue(ReadDesktopEntry(InRoot(desktopEntry)).value(QStringLiteral("MimeType")));
+        QStringList names = type.aliases();
+        names << type.name();
+        const bool found = std::any_of(names.cbegin(), names.cend(),
+                                       [&](const QString& name) { return listed.contains(name); });
+        QVERIFY2(found, qPrintable(type.name()));
     }
 
     // A file manager offers the program for its projects: the desktop entry

@@ -10,7 +10,7 @@ using namespace package;
 class TestPackageValidators : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(!DebFile().isEmpty() && QFileInfo(Root()).isDir(),
                  "package/Build made no package: run it, or the tests with -L package");
