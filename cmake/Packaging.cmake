@@ -69,11 +69,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries the programs link come from dpkg-shlibdeps. Qt loads the TIFF
-# and WebP codecs as plugins, which no linker sees; the Japanese interface
+# The libraries the programs link come from dpkg-shlibdeps. Qt loads the
+# window system's platform plugin and the TIFF and WebP codecs as plugins,
+# which no linker sees (Qt's own package only recommends the platform plugins,
+# and without them the window program cannot start); the Japanese interface
 # needs a font with Japanese glyphs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-japanese-gothic")
 
 include(CPack)
