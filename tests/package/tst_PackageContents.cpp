@@ -69,12 +69,13 @@ private Q_SLOTS:
         QCOMPARE(ControlField(QStringLiteral("Architecture")), architecture);
     }
 
-    // What the linker sees comes from dpkg-shlibdeps; the codec plugins Qt
-    // loads at run time are named by hand.
+    // What the linker sees comes from dpkg-shlibdeps; the plugins Qt loads
+    // at run time are named by hand.
     void dependsOnWhatTheProgramsLoad_data() {
         QTest::addColumn<QString>("package");
         QTest::newRow("C library, from the linked libraries") << "libc6";
         QTest::newRow("Qt Widgets, from the linked libraries") << "libqt6widgets6";
+        QTest::newRow("window system plugins, loaded at run time") << "qt6-qpa-plugins";
         QTest::newRow("TIFF and WebP plugins, loaded at run time") << "qt6-image-formats-plugins";
     }
     void dependsOnWhatTheProgramsLoad() {
