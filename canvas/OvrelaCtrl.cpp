@@ -2,7 +2,6 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
-#include "canvas/tools/SelectTool.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/InternalUpdateAnchor.h"
@@ -41,8 +40,7 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
             ScrollCommandOn(axis, ScrollCommand::ThumbPosition, Bar(axis)->value());
         });
     }
-    tool = std::make_unique<CSelectTool>(*this);
-    SetCursorIndex(CursorArrow);
+    SetTool(CanvasTools().front().id);
 }
 
 // A drag cut short by the window closing still ends its edit, while the
@@ -50,6 +48,16 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
 COvrelaCtrl::~COvrelaCtrl() {
     if (tool->Dragging())
         tool->Cancel();
+}
+
+void COvrelaCtrl::SetTool(CanvasToolId id) {
+    // The drag of the tool that goes ends as its release would have.
+    if (tool && tool->Dragging())
+        tool->Cancel();
+    tool = CreateCanvasTool(id, *this);
+    toolId = id;
+    SetCursorIndex(CursorArrow);
+    RepaintOverlay();
 }
 
 COvrelaDoc* COvrelaCtrl::Document() const {

@@ -3,6 +3,7 @@
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
 #include "canvas/tools/CanvasTool.h"
+#include "canvas/tools/CanvasTools.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"
@@ -39,8 +40,9 @@ public:
 
     // The view bar is told of every zoom change.
     void SetViewBar(QObject* bar) { viewBar = bar; }
-    // The frame's commands, which the context menu shows and runs.
-    void SetCommandTable(const CCommandTable* table) { commands = table; }
+    // The frame's commands, which the context menu shows and runs; the canvas
+    // adds its own, placing and releasing the pivot, to them.
+    void SetCommandTable(CCommandTable* table);
 
     const CCanvasGeometry& Geometry() const override { return geometry; }
     KPointF ClientToDoc(QPoint client) const { return geometry.ClientToDoc(client); }
@@ -59,6 +61,10 @@ public:
     // dropped layers.
     QPoint LastPointerPosition() const { return lastPointer; }
     bool DragInProgress() const { return tool->Dragging(); }
+
+    // What the left button does; see canvas/tools/CanvasTools.h.
+    void SetTool(CanvasToolId id);
+    CanvasToolId Tool() const { return toolId; }
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
@@ -67,8 +73,6 @@ public:
     QMenu* ContextMenu() const { return contextMenu; }
     // The client point of the last right-button release.
     QPoint ContextPoint() const { return contextPoint; }
-    CommandState MenuCommandState(int command) const;
-    void RunMenuCommand(int command);
 
     CImageResizeCache& ResizeCache() { return resizeCache; }
     CLowResCache& LowResCache() { return lowResCache; }
@@ -133,8 +137,7 @@ private:
     void RightPress(QPoint at);
     void RightRelease(QPoint at);
     void ShowContextMenu();
-    void SetPivotHere();
-    void ReleasePivot();
+    void AddPivotCommands(CCommandTable& table);
     // The document pixel under a client point, where pasted and dropped
     // blocks go toward.
     QPoint DocPixelAt(QPoint client) const;
@@ -163,10 +166,11 @@ private:
 
     QPoint lastPointer;
     int lastFlags = 0;
-    const CCommandTable* commands = nullptr;
+    CCommandTable* commands = nullptr;
     QPointer<QMenu> contextMenu;
     QPoint contextPoint;
     std::unique_ptr<CCanvasTool> tool;
+    CanvasToolId toolId{};
 };
 
 // The key flags of a mouse message.

@@ -1,6 +1,6 @@
 #include "gui/WidgetPrompt.h"
 
-#include "gui/CommandStrings.h"
+#include "gui/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -185,13 +185,8 @@ void CLayerListView::RestoreFocus() {
 }
 
 QMenu* CLayerListView::ShowContextMenu(QPoint globalPos) {
-    static const CommandMenuItem items[] = {
-        {ID_EDIT_CUT, QStringLiteral("切り取り(&T)")},
-        {ID_EDIT_COPY, QStringLiteral("コピー(&C)")},
-        {ID_EDIT_PASTE, QStringLiteral("貼り付け(&P)")},
-        {ID_EDIT_CLEAR, QStringLiteral("削除(D)")},
-        {0, {}},
-        {ID_EDIT_SELECT_ALL, QStringLiteral("すべて選択(&A)")},
+    static constexpr int items[] = {
+        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL,
     };
     QMenu* menu = CreateCommandMenu(items, commands, this);
     menu->popup(globalPos);

@@ -43,7 +43,7 @@ QStringList MenuLines(const QList<QAction*>& actions, const QString& path) {
         } else {
             lines << QStringLiteral("%1 › %2 = %3")
                          .arg(path, action->text())
-                         .arg(action->property("vitrelleCommand").toInt());
+                         .arg(action->data().toInt());
         }
     }
     return lines;
@@ -140,11 +140,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(kit.doc.Current()->Count(), 2);
         kit.frame->UpdateCommandStates();
-        QAction* undo = nullptr;
-        for (QAction* action : kit.frame->findChildren<QAction*>()) {
-            if (action->property("vitrelleCommand").toInt() == ID_EDIT_UNDO)
-                undo = action;
-        }
+        QAction* undo = kit.frame->ActionOf(ID_EDIT_UNDO);
         QVERIFY(undo && undo->isEnabled());
 
         QCoreApplication::postEvent(kit.frame.get(), new CCommandEvent(ID_EDIT_UNDO));
@@ -302,8 +298,6 @@ private Q_SLOTS:
 
         // A width dragged by the user is kept the same way.
         outer->setSizes(propertyRight ? QList<int>{1000, 350} : QList<int>{350, 1000});
-        kit.frame->SetInputSeen();
-        kit.frame->CheckPointerAndPanes();
         kit.frame->resize(1100, 700);
         QCoreApplication::processEvents();
         QCOMPARE(kit.frame->PaneColumnWidth(), 350);
@@ -318,10 +312,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(kit.frame.get()));
 
         QCursor::setPos(kit.frame->geometry().center());
-        kit.frame->CheckPointerAndPanes();
-        kit.frame->CheckPointerAndPanes();
+        kit.frame->CheckPointer();
+        kit.frame->CheckPointer();
         QCursor::setPos(QPoint(5000, 5000));
-        kit.frame->CheckPointerAndPanes();
+        kit.frame->CheckPointer();
         QCOMPARE(probe->received, (QList<bool>{true, false}));
     }
 
