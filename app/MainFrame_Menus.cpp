@@ -76,6 +76,10 @@ void CMainFrame::CreateMenus() {
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
 
+    AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
+                {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
+                 ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
+                 ID_COMPARE_MAGENTA_GREEN});
     AddCommand(bar->addMenu(QStringLiteral("ツール(&T)")), ID_TOOLS_SETTINGS);
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
@@ -110,6 +114,11 @@ void CMainFrame::CreateToolBar() {
         ID_ADD_ELLIPSE_FILL,
         0,
         ID_PIVOT,
+        0,
+        ID_COMPARE_DIFFERENCE,
+        ID_COMPARE_BLINK,
+        ID_COMPARE_SWIPE,
+        ID_COMPARE_TINT,
     };
     for (const int command : buttons) {
         if (command == 0) {
@@ -136,6 +145,10 @@ void CMainFrame::CreateStatusBar() {
     pointerYPane = addPane(QStringLiteral("00000"));
     capsPane = addPane(QStringLiteral("CAP"));
     numPane = addPane(QStringLiteral("NUM"));
+    comparePane = new QLabel;
+    comparePane->setObjectName(QStringLiteral("comparePane"));
+    comparePane->hide();
+    bar->insertPermanentWidget(0, comparePane);
 }
 
 void CMainFrame::RefreshRecentFiles() {
@@ -180,4 +193,11 @@ void CMainFrame::UpdateCommandStates() {
     }
     for (const CommandAction& item : recentActions)
         apply(item, commands.State(item.command));
+}
+
+void CMainFrame::SetCompareStatus(const QString& text) {
+    if (!comparePane)
+        return;
+    comparePane->setText(text);
+    comparePane->setVisible(!text.isEmpty());
 }
