@@ -39,6 +39,8 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, const QString& text) {
     action->setData(command);
     action->setStatusTip(CommandPrompt(command));
     action->setToolTip(CommandTooltip(command));
+    // A toolbar button without a drawn icon shows this short text.
+    action->setIconText(CommandTooltip(command));
     action->setIcon(CommandIcon(command));
     action->setIconVisibleInMenu(false);
     action->setCheckable(DescribeCommand(command).checkable);
@@ -148,7 +150,8 @@ void CMainFrame::CreateStatusBar() {
     comparePane = new QLabel;
     comparePane->setObjectName(QStringLiteral("comparePane"));
     comparePane->hide();
-    bar->insertPermanentWidget(0, comparePane);
+    // Before the pointer's position, after the message.
+    bar->insertPermanentWidget(1, comparePane);
 }
 
 void CMainFrame::RefreshRecentFiles() {

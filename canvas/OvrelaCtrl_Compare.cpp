@@ -247,6 +247,11 @@ void COvrelaCtrl::RefreshCompareStatus() {
     const std::optional<int> index = list ? CompareLayerIndex(*list) : std::nullopt;
     if (compare.mode == CompareMode::Off || !index || !doc->cacheMan) {
         text.clear();
+    } else if (doc->InteractionOpen()) {
+        // A drag or a slider changes the layer many times a second: the
+        // count waits until it ends.
+        QTimer::singleShot(250, this, [this] { RefreshCompareStatusSoon(); });
+        return;
     } else {
         const bool waits = !compareCache.HasCount(*list, *index, compare);
         if (waits)

@@ -151,8 +151,9 @@ void CLayerListView::ShowSelection(const CKLayerList& list) {
     for (uint32_t layer : list.selection) {
         if (layer >= uint32_t(n))
             continue;
-        const QModelIndex row = indexFromItem(topLevelItem(n - 1 - int(layer)));
-        shown.select(row, row);
+        // The whole row, eye included: a row counts as selected only so.
+        QTreeWidgetItem* row = topLevelItem(n - 1 - int(layer));
+        shown.select(indexFromItem(row, 0), indexFromItem(row, columnCount() - 1));
     }
     selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
 }
