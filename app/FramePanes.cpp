@@ -12,6 +12,8 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
     QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
                      [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
     view->Ctrl()->SetCommandTable(&frame.Commands());
+    QObject::connect(view->Ctrl(), &COvrelaCtrl::compareStatusChanged, &frame,
+                     [&frame](const QString& text) { frame.SetCompareStatus(text); });
     panes.view = view;
     panes.layerList = new CLayerListView(doc, frame.Commands());
     // Its natural width is where the pane column starts (the app asks its sizeHint).

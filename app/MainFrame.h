@@ -76,6 +76,8 @@ public:
     // the pointer is elsewhere.
     static constexpr int32_t noPointer = std::numeric_limits<int32_t>::min();
     void SetPointerPosition(int32_t x, int32_t y);
+    // The compare views' count; empty hides it.
+    void SetCompareStatus(const QString& text);
 
     bool PointerOverApp() const { return pointerOverApp; }
     // The caps-lock and num-lock indicators of the status bar.
@@ -136,6 +138,7 @@ private:
     QLabel* pointerYPane = nullptr;
     QLabel* capsPane = nullptr;
     QLabel* numPane = nullptr;
+    QLabel* comparePane = nullptr;
     QTimer* timer = nullptr;
     COverlayMode* overlayMode = nullptr;
     CGlobalKey* clickThroughKey = nullptr;

@@ -39,6 +39,8 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, const QString& text) {
     action->setData(command);
     action->setStatusTip(CommandPrompt(command));
     action->setToolTip(CommandTooltip(command));
+    // A toolbar button without a drawn icon shows this short text.
+    action->setIconText(CommandTooltip(command));
     action->setIcon(CommandIcon(command));
     action->setIconVisibleInMenu(false);
     action->setCheckable(DescribeCommand(command).checkable);
@@ -76,6 +78,10 @@ void CMainFrame::CreateMenus() {
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
 
+    AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
+                {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
+                 ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
+                 ID_COMPARE_MAGENTA_GREEN});
     AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
                 {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
@@ -111,6 +117,11 @@ void CMainFrame::CreateToolBar() {
         ID_ADD_ELLIPSE_FILL,
         0,
         ID_PIVOT,
+        0,
+        ID_COMPARE_DIFFERENCE,
+        ID_COMPARE_BLINK,
+        ID_COMPARE_SWIPE,
+        ID_COMPARE_TINT,
     };
     for (const int command : buttons) {
         if (command == 0) {
@@ -137,6 +148,11 @@ void CMainFrame::CreateStatusBar() {
     pointerYPane = addPane(QStringLiteral("00000"));
     capsPane = addPane(QStringLiteral("CAP"));
     numPane = addPane(QStringLiteral("NUM"));
+    comparePane = new QLabel;
+    comparePane->setObjectName(QStringLiteral("comparePane"));
+    comparePane->hide();
+    // Before the pointer's position, after the message.
+    bar->insertPermanentWidget(1, comparePane);
 }
 
 void CMainFrame::RefreshRecentFiles() {
@@ -181,4 +197,11 @@ void CMainFrame::UpdateCommandStates() {
     }
     for (const CommandAction& item : recentActions)
         apply(item, commands.State(item.command));
+}
+
+void CMainFrame::SetCompareStatus(const QString& text) {
+    if (!comparePane)
+        return;
+    comparePane->setText(text);
+    comparePane->setVisible(!text.isEmpty());
 }

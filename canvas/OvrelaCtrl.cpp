@@ -263,6 +263,12 @@ void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
         return scroll(ScrollAxis::Vertical, ScrollCommand::PageUp);
     case Qt::Key_PageDown:
         return scroll(ScrollAxis::Vertical, ScrollCommand::PageDown);
+    case peekKey:
+        if (event->modifiers() == Qt::NoModifier && !event->isAutoRepeat() && Peek(true)) {
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         if (tool->Dragging()) {
             CancelMode();

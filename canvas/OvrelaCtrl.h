@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CompareView.h"
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/CanvasTools.h"
 #include "render/ImageResizeCache.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <limits>
@@ -69,6 +71,27 @@ public:
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
 
+    // The compare views (OvrelaCtrl_Compare.cpp): they change only what the
+    // canvas shows, never the document.
+    const CCompareOptions& CompareOptions() const { return compare; }
+    void SetCompareMode(CompareMode mode);
+    // The view bar's settings: the threshold, ignoring anti-aliasing, and the
+    // blink interval in ms.
+    void SetCompareSettings(double threshold, bool ignoreAntialiasing, int blinkInterval);
+    // Is there a layer to compare: an image or fill layer selected?
+    bool CanCompare() const;
+    // Which side the blink view or the peek key shows now.
+    bool ShowsBehind() const {
+        return peeking || (compare.mode == CompareMode::Blink && blinkBehind);
+    }
+    const CCompareCache& CompareCache() const { return compareCache; }
+    // The document changed: the views draw their pictures afresh.
+    void InvalidateCompare();
+    // The status bar's count follows soon, after what changed settles.
+    void RefreshCompareStatusSoon();
+    // The key held to show B alone.
+    static constexpr int peekKey = Qt::Key_B;
+
     // The context menu last opened, while it is open.
     QMenu* ContextMenu() const { return contextMenu; }
     // The client point of the last right-button release.
@@ -96,6 +119,8 @@ Q_SIGNALS:
     // The document pixel under the pointer, or noPointer twice when the
     // pointer left the canvas.
     void pointerPositionChanged(int x, int y);
+    // The compare views' count for the status bar; empty when none is shown.
+    void compareStatusChanged(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -107,6 +132,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -145,6 +171,17 @@ private:
     // Pictures and project files dropped on the canvas (OvrelaCtrl_Drop.cpp).
     int Drop(const QDropEvent& event);
 
+    // The compare views (OvrelaCtrl_Compare.cpp).
+    void AddCompareCommands(CCommandTable& table);
+    void AddCompareView(CCommandTable& table, int command, CompareMode mode);
+    bool ComparesNow() const;
+    void PaintCompare(QPainter& painter, const CKLayerList& list, int index);
+    void PaintSwipe(QPainter& painter, const CCompareFrame& frame, const QRectF& target);
+    void PaintSideLabel(QPainter& painter, const QString& text, QPoint corner, bool alignRight);
+    void RefreshCompareStatus();
+    bool Peek(bool down);
+    void ApplySwipeDirection();
+
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
     void RenderComposite(const LayerListPtr& list);
@@ -171,6 +208,16 @@ private:
     QPoint contextPoint;
     std::unique_ptr<CCanvasTool> tool;
     CanvasToolId toolId{};
+
+    CCompareOptions compare;
+    CCompareCache compareCache;
+    QTimer blinkTimer;
+    bool blinkBehind = false;
+    bool peeking = false;
+    bool statusScheduled = false;
+    QString compareStatus;
+    // The back buffer holds the checkerboard alone, for a compare view.
+    bool bufferHoldsCompare = false;
 };
 
 // The key flags of a mouse message.

@@ -39,6 +39,8 @@ void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     commands = table;
     if (table)
         AddPivotCommands(*table);
+    if (table)
+        AddCompareCommands(*table);
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

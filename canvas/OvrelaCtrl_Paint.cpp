@@ -4,6 +4,7 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
+#include "compare/CompareSources.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "render/ApplyEffectCache.h"
@@ -13,12 +14,19 @@
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
     const COvrelaDoc* doc = Document();
     const LayerListPtr list = doc ? doc->Current() : nullptr;
-    if (compositeDirty)
-        RenderComposite(list);
+    // A compare view keeps only the checkerboard in the buffer and draws its
+    // own pictures over it.
+    const std::optional<int> compared =
+        list && ComparesNow() ? CompareLayerIndex(*list) : std::nullopt;
+    if (compositeDirty || bufferHoldsCompare != compared.has_value())
+        RenderComposite(compared ? nullptr : list);
+    bufferHoldsCompare = compared.has_value();
     QPainter painter(viewport());
     const int n = geometry.Magnification();
     const QRect shown = VisibleBufferRect();
     painter.drawImage(QRect(0, 0, shown.width() * n, shown.height() * n), backBuffer, shown);
+    if (compared)
+        PaintCompare(painter, *list, *compared);
     if (list && (pointerOverApp || tool->Dragging()))
         tool->PaintOverlay(painter, *list);
 }

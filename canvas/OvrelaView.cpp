@@ -18,6 +18,7 @@ COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* paren
     layout->addWidget(ctrl, 1);
     bar->SetCanvas(ctrl);
     ctrl->SetViewBar(bar);
+    connect(bar, &COvrelaViewBar::compareSettingsChanged, ctrl, &COvrelaCtrl::SetCompareSettings);
     new CShortcutFilter(fullShortcuts, this);
     setMinimumSize(100, 100);
 }
@@ -31,7 +32,10 @@ void COvrelaView::OnUpdate(CDocView*, int hint) {
     if (hint != HINT_SELECTION) {
         ctrl->UpdateScrollRanges();
         ctrl->SetCompositeDirty();
+        ctrl->InvalidateCompare();
     }
+    // Another selection may compare another layer, or none.
+    ctrl->RefreshCompareStatusSoon();
     ctrl->Invalidate();
 }
 

@@ -1,13 +1,17 @@
 #include "canvas/OvrelaViewBar.h"
 
+#include "canvas/CompareView.h"
 #include "gui/AppSettings.h"
 #include "gui/SettingsStore.h"
 #include "gui/WindowMessages.h"
 #include "gui/ZoomLevels.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpinBox>
 
 namespace {
 
@@ -32,6 +36,7 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
     layout->setContentsMargins(6, 2, 6, 2);
     zoomList = AddList(layout, QStringLiteral("拡大表示"), QStringLiteral("zoomList"));
     patternList = AddList(layout, QStringLiteral("背景模様"), QStringLiteral("patternList"));
+    AddCompareSettings(layout);
     layout->addStretch(1);
     for (int i = 0; i <= zoomIndexMax; ++i)
         zoomList->addItem(ZoomLabel(i));
@@ -42,6 +47,43 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
     connect(zoomList, &QComboBox::activated, this, &COvrelaViewBar::OnZoomChosen);
     connect(patternList, &QComboBox::activated, this, &COvrelaViewBar::OnPatternChosen);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
+    const auto caption = [layout](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text);
+        label->setBuddy(buddy);
+        layout->addWidget(label);
+        layout->addWidget(buddy);
+    };
+    thresholdBox = new QDoubleSpinBox;
+    thresholdBox->setObjectName(QStringLiteral("thresholdBox"));
+    thresholdBox->setRange(0, 1);
+    thresholdBox->setDecimals(2);
+    thresholdBox->setSingleStep(0.01);
+    thresholdBox->setValue(CCompareOptions{}.threshold);
+    thresholdBox->setToolTip(QStringLiteral("差分とみなす色の差 (0～1、小さいほど敏感)"));
+    caption(QStringLiteral("しきい値"), thresholdBox);
+    antialiasingBox = new QCheckBox(QStringLiteral("アンチエイリアスを無視"));
+    antialiasingBox->setObjectName(QStringLiteral("antialiasingBox"));
+    layout->addWidget(antialiasingBox);
+    layout->addSpacing(12);
+    blinkBox = new QSpinBox;
+    blinkBox->setObjectName(QStringLiteral("blinkIntervalBox"));
+    blinkBox->setRange(100, 2000);
+    blinkBox->setSingleStep(100);
+    blinkBox->setSuffix(QStringLiteral(" ms"));
+    blinkBox->setValue(CCompareOptions{}.blinkInterval);
+    caption(QStringLiteral("点滅間隔"), blinkBox);
+    connect(thresholdBox, &QDoubleSpinBox::valueChanged, this,
+            &COvrelaViewBar::OnCompareSettingChanged);
+    connect(antialiasingBox, &QCheckBox::toggled, this, &COvrelaViewBar::OnCompareSettingChanged);
+    connect(blinkBox, &QSpinBox::valueChanged, this, &COvrelaViewBar::OnCompareSettingChanged);
+}
+
+void COvrelaViewBar::OnCompareSettingChanged() {
+    Q_EMIT compareSettingsChanged(thresholdBox->value(), antialiasingBox->isChecked(),
+                                  blinkBox->value());
 }
 
 void COvrelaViewBar::FillPatternList() {

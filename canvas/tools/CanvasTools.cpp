@@ -1,6 +1,7 @@
 #include "canvas/tools/CanvasTools.h"
 
 #include "canvas/tools/SelectTool.h"
+#include "canvas/tools/SwipeTool.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ template <class Tool> std::unique_ptr<CCanvasTool> Make(CCanvasToolHost& host) {
 
 constexpr CanvasToolDescription tools[] = {
     {CanvasToolId::Select, Make<CSelectTool>},
+    {CanvasToolId::Swipe, Make<CSwipeTool>},
 };
 
 } // namespace

@@ -86,6 +86,16 @@ private Q_SLOTS:
             "編集(&E) › 追加(&I) › 楕円塗りつぶしレイヤー = 32802",
             "編集(&E) —",
             "編集(&E) › ピボット(&O) = 32820",
+            "比較(&C) › 通常表示(&N)\tAlt+0 = 32830",
+            "比較(&C) —",
+            "比較(&C) › 差分(&D)\tAlt+1 = 32831",
+            "比較(&C) › 点滅(&B)\tAlt+2 = 32832",
+            "比較(&C) › スワイプ(&S)\tAlt+3 = 32833",
+            "比較(&C) › 色分け(&T)\tAlt+4 = 32834",
+            "比較(&C) —",
+            "比較(&C) › 差分を増幅して表示(&A) = 32835",
+            "比較(&C) › スワイプの境界を横にする(&H) = 32836",
+            "比較(&C) › 色分けをマゼンタと緑にする(&M) = 32837",
             "ツール(&T) › 設定(&S) = 32794",
             "ヘルプ(&H) › ホームページ(&H) = 32811",
             "ヘルプ(&H) › バージョン情報(&A)... = 57664",
@@ -103,10 +113,13 @@ private Q_SLOTS:
             buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
         QCOMPARE(buttons.join(u' '),
                  QStringLiteral("上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
-                                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット"));
+                                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット | "
+                                "差分 点滅 スワイプ 色分け"));
+        // The compare views' buttons show their short names instead of a picture.
         for (const QAction* action : toolBar->actions()) {
             if (!action->isSeparator())
-                QVERIFY2(!action->icon().isNull(), qPrintable(action->toolTip()));
+                QVERIFY2(!action->icon().isNull() || action->iconText() == action->toolTip(),
+                         qPrintable(action->toolTip()));
         }
     }
 
