@@ -75,6 +75,7 @@ void CMainFrame::CreateMenus() {
     AddCommand(add, ID_ADD_IMAGE_FILE, QStringLiteral("画像ファイル"));
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
+    AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
     AddCommand(bar->addMenu(QStringLiteral("ツール(&T)")), ID_TOOLS_SETTINGS);
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});

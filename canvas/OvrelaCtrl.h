@@ -65,6 +65,7 @@ public:
     // What the left button does; see canvas/tools/CanvasTools.h.
     void SetTool(CanvasToolId id);
     CanvasToolId Tool() const { return toolId; }
+    CCanvasTool* CurrentTool() const { return tool.get(); }
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
@@ -91,11 +92,18 @@ public:
     void SetCursorIndex(int index) override;
     void ReportPointer(QPoint docPoint) override;
     void TakeFocus() override;
+    void ToolStateChanged() override { Q_EMIT toolStateChanged(); }
 
 Q_SIGNALS:
     // The document pixel under the pointer, or noPointer twice when the
     // pointer left the canvas.
     void pointerPositionChanged(int x, int y);
+    // Another tool became current, or the current one changed what it shows
+    // beside the canvas.
+    void toolChanged();
+    void toolStateChanged();
+    // A line for the status bar, after a command of the canvas.
+    void statusMessage(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -138,6 +146,9 @@ private:
     void RightRelease(QPoint at);
     void ShowContextMenu();
     void AddPivotCommands(CCommandTable& table);
+    // Choosing the point-pair tool and aligning automatically (OvrelaCtrl_Align.cpp).
+    void AddAlignCommands(CCommandTable& table);
+    void AlignAutomatically();
     // The document pixel under a client point, where pasted and dropped
     // blocks go toward.
     QPoint DocPixelAt(QPoint client) const;
@@ -159,6 +170,8 @@ private:
     COpaqueAreas opaqueAreas;
     QImage backBuffer;
     bool compositeDirty = true;
+    // The state the back buffer shows.
+    std::weak_ptr<CKLayerList> renderedList;
     bool pointerOverApp = false;
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.

@@ -37,8 +37,10 @@ constexpr int canvasMenu[] = {
 
 void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     commands = table;
-    if (table)
+    if (table) {
         AddPivotCommands(*table);
+        AddAlignCommands(*table);
+    }
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

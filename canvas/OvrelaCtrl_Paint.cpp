@@ -12,8 +12,9 @@
 
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
     const COvrelaDoc* doc = Document();
-    const LayerListPtr list = doc ? doc->Current() : nullptr;
-    if (compositeDirty)
+    const LayerListPtr list = doc ? tool->Shown(doc->Current()) : nullptr;
+    // A tool's preview may come or go with no change of the document.
+    if (compositeDirty || renderedList.lock() != list)
         RenderComposite(list);
     QPainter painter(viewport());
     const int n = geometry.Magnification();
@@ -35,6 +36,7 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     if (backBuffer.size() != geometry.BackBufferSize())
         backBuffer = QImage(geometry.BackBufferSize(), QImage::Format_RGB32);
     compositeDirty = false;
+    renderedList = list;
     const QRect visible = VisibleBufferRect();
     if (visible.isEmpty() || backBuffer.isNull())
         return;

@@ -69,6 +69,10 @@ constexpr CommandDescription catalog[] = {
      Pivot, {}, {}, changes, true},
     {ID_SET_PIVOT_HERE, u"ここにピボットを設定(&O)", nullptr, nullptr, None, {}, {}, changes},
     {ID_RELEASE_PIVOT, u"ピボット解除(&F)", nullptr, nullptr, None, {}, {}, changes},
+    {ID_ALIGN_POINTS, u"位置合わせ(&L)", u"選択した画像を点の組で背後に合わせる", u"位置合わせ",
+     None, {KeyChord{ModCtrl | ModShift, Qt::Key_L}}, {}, {}, true},
+    {ID_AUTO_ALIGN, u"自動位置合わせ(&M)", u"選択した画像を背後の画像に自動で合わせる",
+     u"自動位置合わせ", None, {KeyChord{ModCtrl | ModShift, Qt::Key_A}}, {}, changes},
 
     {ID_TOOLS_SETTINGS, u"設定(&S)", u"Vitrelleの設定", u"設定"},
     {ID_HELP_HOMEPAGE, u"ホームページ(&H)", u"Vitrelleのホームページを表示", u"ホームページ"},

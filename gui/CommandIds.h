@@ -33,6 +33,8 @@ enum CommandId : int {
     ID_PIVOT = 32820,
     ID_SET_PIVOT_HERE = 32821,
     ID_RELEASE_PIVOT = 32822,
+    ID_ALIGN_POINTS = 32850,
+    ID_AUTO_ALIGN = 32851,
 };
 
 // How many recent projects the File menu lists.
