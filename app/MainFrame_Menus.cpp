@@ -77,6 +77,7 @@ void CMainFrame::CreateMenus() {
     AddCommand(add, ID_ADD_IMAGE_FILE, QStringLiteral("画像ファイル"));
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
+    AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
     AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
                 {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,

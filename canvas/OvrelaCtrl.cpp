@@ -57,7 +57,10 @@ void COvrelaCtrl::SetTool(CanvasToolId id) {
     tool = CreateCanvasTool(id, *this);
     toolId = id;
     SetCursorIndex(CursorArrow);
+    // A tool may show the document other than it is (a preview).
+    compositeDirty = true;
     RepaintOverlay();
+    Q_EMIT toolChanged();
 }
 
 COvrelaDoc* COvrelaCtrl::Document() const {

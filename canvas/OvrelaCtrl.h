@@ -67,6 +67,7 @@ public:
     // What the left button does; see canvas/tools/CanvasTools.h.
     void SetTool(CanvasToolId id);
     CanvasToolId Tool() const { return toolId; }
+    CCanvasTool* CurrentTool() const { return tool.get(); }
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
@@ -114,6 +115,7 @@ public:
     void SetCursorIndex(int index) override;
     void ReportPointer(QPoint docPoint) override;
     void TakeFocus() override;
+    void ToolStateChanged() override { Q_EMIT toolStateChanged(); }
 
 Q_SIGNALS:
     // The document pixel under the pointer, or noPointer twice when the
@@ -121,6 +123,12 @@ Q_SIGNALS:
     void pointerPositionChanged(int x, int y);
     // The compare views' count for the status bar; empty when none is shown.
     void compareStatusChanged(const QString& text);
+    // Another tool became current, or the current one changed what it shows
+    // beside the canvas.
+    void toolChanged();
+    void toolStateChanged();
+    // A line for the status bar, after a command of the canvas.
+    void statusMessage(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -164,6 +172,9 @@ private:
     void RightRelease(QPoint at);
     void ShowContextMenu();
     void AddPivotCommands(CCommandTable& table);
+    // Choosing the point-pair tool and aligning automatically (OvrelaCtrl_Align.cpp).
+    void AddAlignCommands(CCommandTable& table);
+    void AlignAutomatically();
     // The document pixel under a client point, where pasted and dropped
     // blocks go toward.
     QPoint DocPixelAt(QPoint client) const;
@@ -196,6 +207,8 @@ private:
     COpaqueAreas opaqueAreas;
     QImage backBuffer;
     bool compositeDirty = true;
+    // The state the back buffer shows.
+    std::weak_ptr<CKLayerList> renderedList;
     bool pointerOverApp = false;
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.

@@ -37,10 +37,11 @@ constexpr int canvasMenu[] = {
 
 void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     commands = table;
-    if (table)
+    if (table) {
         AddPivotCommands(*table);
-    if (table)
         AddCompareCommands(*table);
+        AddAlignCommands(*table);
+    }
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

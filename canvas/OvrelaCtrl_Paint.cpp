@@ -13,12 +13,14 @@
 
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
     const COvrelaDoc* doc = Document();
-    const LayerListPtr list = doc ? doc->Current() : nullptr;
+    const LayerListPtr list = doc ? tool->Shown(doc->Current()) : nullptr;
     // A compare view keeps only the checkerboard in the buffer and draws its
-    // own pictures over it.
+    // own pictures over it; a tool's preview may come or go with no change of
+    // the document.
     const std::optional<int> compared =
         list && ComparesNow() ? CompareLayerIndex(*list) : std::nullopt;
-    if (compositeDirty || bufferHoldsCompare != compared.has_value())
+    if (compositeDirty || bufferHoldsCompare != compared.has_value() ||
+        (!compared && renderedList.lock() != list))
         RenderComposite(compared ? nullptr : list);
     bufferHoldsCompare = compared.has_value();
     QPainter painter(viewport());
@@ -43,6 +45,7 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     if (backBuffer.size() != geometry.BackBufferSize())
         backBuffer = QImage(geometry.BackBufferSize(), QImage::Format_RGB32);
     compositeDirty = false;
+    renderedList = list;
     const QRect visible = VisibleBufferRect();
     if (visible.isEmpty() || backBuffer.isNull())
         return;

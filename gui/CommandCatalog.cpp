@@ -69,6 +69,10 @@ constexpr CommandDescription catalog[] = {
      Pivot, {}, {}, changes, true},
     {ID_SET_PIVOT_HERE, u"ここにピボットを設定(&O)", nullptr, nullptr, None, {}, {}, changes},
     {ID_RELEASE_PIVOT, u"ピボット解除(&F)", nullptr, nullptr, None, {}, {}, changes},
+    {ID_ALIGN_POINTS, u"位置合わせ(&L)", u"選択した画像を点の組で背後に合わせる", u"位置合わせ",
+     None, {KeyChord{ModCtrl | ModShift, Qt::Key_L}}, {}, {}, true},
+    {ID_AUTO_ALIGN, u"自動位置合わせ(&M)", u"選択した画像を背後の画像に自動で合わせる",
+     u"自動位置合わせ", None, {KeyChord{ModCtrl | ModShift, Qt::Key_A}}, {}, changes},
 
     // Overlay mode; click-through's key works on the whole desktop (app/GlobalKey.h).
     {ID_OVERLAY_MODE, u"重ねて表示(&V)", u"キャンバスだけを他のウィンドウの上に重ねて表示",

@@ -43,6 +43,8 @@ enum CommandId : int {
     ID_COMPARE_AMPLIFIED = 32835,
     ID_COMPARE_SWIPE_ACROSS = 32836,
     ID_COMPARE_MAGENTA_GREEN = 32837,
+    ID_ALIGN_POINTS = 32850,
+    ID_AUTO_ALIGN = 32851,
 };
 
 // How many recent projects the File menu lists.

@@ -1,5 +1,6 @@
 #include "canvas/tools/CanvasTools.h"
 
+#include "canvas/tools/PointPairTool.h"
 #include "canvas/tools/SelectTool.h"
 #include "canvas/tools/SwipeTool.h"
 
@@ -14,6 +15,7 @@ template <class Tool> std::unique_ptr<CCanvasTool> Make(CCanvasToolHost& host) {
 constexpr CanvasToolDescription tools[] = {
     {CanvasToolId::Select, Make<CSelectTool>},
     {CanvasToolId::Swipe, Make<CSwipeTool>},
+    {CanvasToolId::PointPairs, Make<CPointPairTool>},
 };
 
 } // namespace

@@ -11,6 +11,7 @@ class CCanvasToolHost;
 enum class CanvasToolId {
     Select,
     Swipe,
+    PointPairs,
 };
 
 struct CanvasToolDescription {
