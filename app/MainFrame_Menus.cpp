@@ -76,6 +76,7 @@ void CMainFrame::CreateMenus() {
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
 
+    AddCommands(bar->addMenu(QStringLiteral("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
     AddCommand(bar->addMenu(QStringLiteral("ツール(&T)")), ID_TOOLS_SETTINGS);
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 

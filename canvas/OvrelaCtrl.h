@@ -4,6 +4,7 @@
 #include "canvas/CanvasGeometry.h"
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/CanvasTools.h"
+#include "edits/NudgeEdits.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"
@@ -22,6 +23,7 @@ class CCommandTable;
 class COvrelaDoc;
 class COvrelaView;
 struct CommandState;
+class QKeyEvent;
 class QScrollBar;
 
 // The canvas: the child window of the view that shows the document's current
@@ -50,6 +52,14 @@ public:
 
     void ZoomAt(int zoomIndex, QPoint client);
     void ResetForDocument(int zoomIndex);
+    // The largest zoom that shows the whole canvas, or the selected layers,
+    // and centres it; any factor below 100 %.
+    void FitToWindow();
+    void FitToSelection();
+    bool CanFitSelection() const;
+    // A project made from pictures: fitted to the window once the canvas has
+    // its size, when it would not fit at the zoom it has.
+    void FitWhenShownIfLarger();
     // Runs the pointer's handling again where it last was, so the cursor and a
     // drag follow a change of the keys or the view at once.
     void ResyncMouseMove();
@@ -102,6 +112,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -128,6 +139,13 @@ private:
     void ScrollTo(ScrollAxis axis, int position);
     QScrollBar* Bar(ScrollAxis axis) const;
     bool HandleAppMessage(QEvent* event);
+    // Fitting the view (OvrelaCtrl_Fit.cpp).
+    void FitTo(const QRect& docRect);
+    void ReportZoom();
+    void TakePendingFit();
+    void AddViewCommands(CCommandTable& table);
+    // Alt+arrow moves the selected layers (OvrelaCtrl_Fit.cpp).
+    bool NudgeKey(const QKeyEvent& event);
     void OnPointerOverApp(bool over);
     void OnCtrlKeyChanged(bool down);
     int CurrentButtons() const;
@@ -163,6 +181,8 @@ private:
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.
     int updatingBars = 0;
+    bool pendingFit = false;
+    CNudgeRun nudges;
 
     QPoint lastPointer;
     int lastFlags = 0;

@@ -37,8 +37,10 @@ constexpr int canvasMenu[] = {
 
 void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     commands = table;
-    if (table)
-        AddPivotCommands(*table);
+    if (!table)
+        return;
+    AddPivotCommands(*table);
+    AddViewCommands(*table);
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

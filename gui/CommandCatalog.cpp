@@ -70,6 +70,11 @@ constexpr CommandDescription catalog[] = {
     {ID_SET_PIVOT_HERE, u"ここにピボットを設定(&O)", nullptr, nullptr, None, {}, {}, changes},
     {ID_RELEASE_PIVOT, u"ピボット解除(&F)", nullptr, nullptr, None, {}, {}, changes},
 
+    {ID_VIEW_FIT, u"ウィンドウに合わせる(&F)", u"キャンバス全体をウィンドウに収めて表示",
+     u"ウィンドウに合わせる", None, {Ctrl(Qt::Key_0)}},
+    {ID_VIEW_FIT_SELECTION, u"選択レイヤーに合わせる(&S)", u"選択したレイヤーをウィンドウに収めて表示",
+     u"選択レイヤーに合わせる"},
+
     {ID_TOOLS_SETTINGS, u"設定(&S)", u"Vitrelleの設定", u"設定"},
     {ID_HELP_HOMEPAGE, u"ホームページ(&H)", u"Vitrelleのホームページを表示", u"ホームページ"},
     {ID_APP_ABOUT, u"バージョン情報(&A)...", u"プログラム情報、バージョン、著作権を表示",

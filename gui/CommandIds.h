@@ -33,6 +33,8 @@ enum CommandId : int {
     ID_PIVOT = 32820,
     ID_SET_PIVOT_HERE = 32821,
     ID_RELEASE_PIVOT = 32822,
+    ID_VIEW_FIT = 32860,
+    ID_VIEW_FIT_SELECTION = 32861,
 };
 
 // How many recent projects the File menu lists.
