@@ -77,6 +77,8 @@ void CMainFrame::CreateMenus() {
     AddCommands(edit, {0, ID_PIVOT});
 
     AddCommands(bar->addMenu(QStringLiteral("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
+    AddCommands(bar->addMenu(QStringLiteral("計測(&M)")),
+                {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
     AddCommand(bar->addMenu(QStringLiteral("ツール(&T)")), ID_TOOLS_SETTINGS);
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
@@ -111,6 +113,7 @@ void CMainFrame::CreateToolBar() {
         ID_ADD_ELLIPSE_FILL,
         0,
         ID_PIVOT,
+        ID_TOOL_RULER,
     };
     for (const int command : buttons) {
         if (command == 0) {

@@ -4,7 +4,9 @@
 #include "canvas/CanvasGeometry.h"
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/CanvasTools.h"
+#include "edits/MeasureEdits.h"
 #include "edits/NudgeEdits.h"
+#include "gui/LengthDialog.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"
@@ -15,6 +17,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -78,6 +81,11 @@ public:
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
+
+    // The line the ruler measured, while it is the tool and not dragging.
+    std::optional<CMeasuredLine> RulerLine() const;
+    // How "長さを指定" asks for the length; a dialog unless set.
+    std::function<std::optional<CLengthRequest>(double measured)> askLength;
 
     // The context menu last opened, while it is open.
     QMenu* ContextMenu() const { return contextMenu; }
@@ -146,6 +154,11 @@ private:
     void AddViewCommands(CCommandTable& table);
     // Alt+arrow moves the selected layers (OvrelaCtrl_Fit.cpp).
     bool NudgeKey(const QKeyEvent& event);
+    // The ruler's commands (OvrelaCtrl_Ruler.cpp).
+    void AddRulerCommands(CCommandTable& table);
+    bool CanEditFromRuler() const;
+    void Straighten(LineDirection direction);
+    void ScaleToLength();
     void OnPointerOverApp(bool over);
     void OnCtrlKeyChanged(bool down);
     int CurrentButtons() const;

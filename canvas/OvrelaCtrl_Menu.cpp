@@ -41,6 +41,7 @@ void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
         return;
     AddPivotCommands(*table);
     AddViewCommands(*table);
+    AddRulerCommands(*table);
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

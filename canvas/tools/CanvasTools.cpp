@@ -1,5 +1,6 @@
 #include "canvas/tools/CanvasTools.h"
 
+#include "canvas/tools/RulerTool.h"
 #include "canvas/tools/SelectTool.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ template <class Tool> std::unique_ptr<CCanvasTool> Make(CCanvasToolHost& host) {
 
 constexpr CanvasToolDescription tools[] = {
     {CanvasToolId::Select, Make<CSelectTool>},
+    {CanvasToolId::Ruler, Make<CRulerTool>},
 };
 
 } // namespace

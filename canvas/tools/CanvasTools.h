@@ -8,7 +8,10 @@ class CCanvasToolHost;
 
 // The canvas's tools, one row each in CanvasTools.cpp: a new tool is a class
 // deriving from CCanvasTool and a row here. The canvas starts with the first.
-enum class CanvasToolId { Select };
+enum class CanvasToolId {
+    Select,
+    Ruler,
+};
 
 struct CanvasToolDescription {
     CanvasToolId id;

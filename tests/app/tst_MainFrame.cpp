@@ -88,6 +88,11 @@ private Q_SLOTS:
             "編集(&E) › ピボット(&O) = 32820",
             "表示(&V) › ウィンドウに合わせる(&F)\tCtrl+0 = 32860",
             "表示(&V) › 選択レイヤーに合わせる(&S) = 32861",
+            "計測(&M) › ものさし(&M) = 32862",
+            "計測(&M) —",
+            "計測(&M) › 水平にする(&H) = 32863",
+            "計測(&M) › 垂直にする(&V) = 32864",
+            "計測(&M) › 長さを指定(&L)... = 32865",
             "ツール(&T) › 設定(&S) = 32794",
             "ヘルプ(&H) › ホームページ(&H) = 32811",
             "ヘルプ(&H) › バージョン情報(&A)... = 57664",
@@ -104,8 +109,9 @@ private Q_SLOTS:
         for (const QAction* action : toolBar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
         QCOMPARE(buttons.join(u' '),
-                 QStringLiteral("上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
-                                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット"));
+                 QStringLiteral(
+                     "上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
+                     "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット ものさし"));
         for (const QAction* action : toolBar->actions()) {
             if (!action->isSeparator())
                 QVERIFY2(!action->icon().isNull(), qPrintable(action->toolTip()));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+
+// What the length dialog gives: the length the measured line should get, in
+// canvas pixels, and whether both axes scale alike.
+struct CLengthRequest {
+    double length = 0;
+    bool keepAspect = true;
+};
+
+// "長さを指定": asks for the length a measured line should have, starting
+// from its measured length, with 縦横比維持 checked.
+class CLengthDialog : public QDialog {
+    Q_OBJECT
+public:
+    CLengthDialog(double measured, QWidget* parent = nullptr);
+
+    CLengthRequest Request() const;
+    QDoubleSpinBox* LengthField() const { return lengthField; }
+    QCheckBox* KeepAspect() const { return keepAspect; }
+
+    // Shows the dialog; nothing when it is cancelled.
+    static std::optional<CLengthRequest> Ask(double measured, QWidget* parent);
+
+private:
+    QDoubleSpinBox* lengthField;
+    QCheckBox* keepAspect;
+};
