@@ -41,26 +41,27 @@ void COvrelaCtrl::ReportZoom() {
                        ZoomChangedMessage{geometry.ZoomIndex(), geometry.FreeFactor().value_or(0)});
 }
 
+// The bar is told the zoom also when nothing could be fitted, so that it
+// does not go on showing the fit entry chosen.
 void COvrelaCtrl::FitTo(const QRect& docRect) {
-    if (!geometry.FitRect(docRect, Extent()))
-        return;
+    const bool fitted = geometry.FitRect(docRect, Extent());
     ReportZoom();
+    if (!fitted)
+        return;
     SyncScrollBars();
     compositeDirty = true;
     Invalidate();
 }
 
 void COvrelaCtrl::FitToWindow() {
-    if (const std::optional<QSize> extent = Extent())
-        FitTo(QRect(QPoint(0, 0), *extent));
+    FitTo(QRect(QPoint(0, 0), Extent().value_or(QSize())));
 }
 
 void COvrelaCtrl::FitToSelection() {
     const COvrelaDoc* doc = Document();
     if (!doc || !doc->Current())
         return;
-    if (const std::optional<QRect> bounds = SelectedBounds(*doc->Current()))
-        FitTo(*bounds);
+    FitTo(SelectedBounds(*doc->Current()).value_or(QRect()));
 }
 
 bool COvrelaCtrl::CanFitSelection() const {

@@ -157,8 +157,12 @@ private Q_SLOTS:
         kit.AddFill({0, 0, 3000, 2000});
         kit.Select({0});
         QVERIFY(!kit.Ctrl().CanFitSelection());
-        kit.Ctrl().FitToSelection();
+        QComboBox* list = kit.view->Bar()->ZoomList();
+        list->setCurrentIndex(12);
+        Q_EMIT list->activated(12);
         QCOMPARE(kit.Ctrl().Geometry().Factor(), 1.0f);
+        // The bar goes back to the zoom the canvas kept.
+        QCOMPARE(list->currentText(), QStringLiteral("100%"));
         kit.Select({0, 1});
         QVERIFY(kit.Ctrl().CanFitSelection());
     }
