@@ -6,7 +6,6 @@
 #include "canvas/tools/CanvasTools.h"
 #include "edits/MeasureEdits.h"
 #include "edits/NudgeEdits.h"
-#include "gui/LengthDialog.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"

@@ -19,6 +19,13 @@ struct CMeasuredLine {
 
 enum class LineDirection { Level, Upright };
 
+// The length a measured line should get, in canvas pixels, and whether both
+// axes scale alike (as the length dialog asks it).
+struct CLengthRequest {
+    double length = 0;
+    bool keepAspect = true;
+};
+
 // The smallest turn, in degrees clockwise on the screen, that makes the line
 // level or upright: within -90 .. 90.
 double StraighteningTurn(const CMeasuredLine& line, LineDirection direction);

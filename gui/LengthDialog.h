@@ -1,18 +1,13 @@
 #pragma once
 
+#include "edits/MeasureEdits.h"
+
 #include <QDialog>
 
 #include <optional>
 
 class QCheckBox;
 class QDoubleSpinBox;
-
-// What the length dialog gives: the length the measured line should get, in
-// canvas pixels, and whether both axes scale alike.
-struct CLengthRequest {
-    double length = 0;
-    bool keepAspect = true;
-};
 
 // "長さを指定": asks for the length a measured line should have, starting
 // from its measured length, with 縦横比維持 checked.
