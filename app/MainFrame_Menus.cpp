@@ -79,10 +79,13 @@ void CMainFrame::CreateMenus() {
     AddCommands(edit, {0, ID_PIVOT});
     AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
+    AddCommands(bar->addMenu(QStringLiteral("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
     AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
                 {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
                  ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
                  ID_COMPARE_MAGENTA_GREEN});
+    AddCommands(bar->addMenu(QStringLiteral("計測(&M)")),
+                {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
     AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
                 {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
@@ -118,6 +121,7 @@ void CMainFrame::CreateToolBar() {
         ID_ADD_ELLIPSE_FILL,
         0,
         ID_PIVOT,
+        ID_TOOL_RULER,
         0,
         ID_COMPARE_DIFFERENCE,
         ID_COMPARE_BLINK,

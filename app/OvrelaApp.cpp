@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/RecoveryKeeper.h"
 #include "app/TerminationSignals.h"
+#include "canvas/OvrelaCtrl.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
@@ -162,6 +163,8 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
     doc->InitialUpdateAllViews();
     for (const QString& path : paths)
         AddImageFile(*doc, nullptr, path);
+    if (auto* canvas = frame->findChild<COvrelaCtrl*>())
+        canvas->FitWhenShownIfLarger();
 }
 
 bool COvrelaApp::OfferLeftBehind(const QString& folder) {

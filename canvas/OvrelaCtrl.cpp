@@ -232,6 +232,8 @@ void COvrelaCtrl::resizeEvent(QResizeEvent*) {
     compositeDirty = true;
     UpdateScrollRanges();
     Invalidate();
+    if (pendingFit && isVisible())
+        TakePendingFit();
 }
 
 void COvrelaCtrl::wheelEvent(QWheelEvent* event) {
@@ -249,6 +251,8 @@ void COvrelaCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
+    if (NudgeKey(*event))
+        return event->accept();
     const auto scroll = [&](ScrollAxis axis, ScrollCommand command) {
         ScrollCommandOn(axis, command);
         event->accept();
@@ -322,7 +326,11 @@ bool COvrelaCtrl::HandleAppMessage(QEvent* event) {
         return true;
     }
     if (const auto* zoom = PayloadOf<SetZoomMessage>(event)) {
-        if (zoom->zoomIndex != geometry.ZoomIndex())
+        if (zoom->fit == ZoomFit::Window)
+            FitToWindow();
+        else if (zoom->fit == ZoomFit::Selection)
+            FitToSelection();
+        else if (zoom->zoomIndex != geometry.ZoomIndex() || geometry.FreeFactor())
             ZoomAt(zoom->zoomIndex, QPoint(0, 0));
         AnswerAppMessage(event, 1);
         return true;

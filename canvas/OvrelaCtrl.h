@@ -5,6 +5,8 @@
 #include "canvas/CompareView.h"
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/CanvasTools.h"
+#include "edits/MeasureEdits.h"
+#include "edits/NudgeEdits.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -24,6 +27,7 @@ class CCommandTable;
 class COvrelaDoc;
 class COvrelaView;
 struct CommandState;
+class QKeyEvent;
 class QScrollBar;
 
 // The canvas: the child window of the view that shows the document's current
@@ -52,6 +56,14 @@ public:
 
     void ZoomAt(int zoomIndex, QPoint client);
     void ResetForDocument(int zoomIndex);
+    // The largest zoom that shows the whole canvas, or the selected layers,
+    // and centres it; any factor below 100 %.
+    void FitToWindow();
+    void FitToSelection();
+    bool CanFitSelection() const;
+    // A project made from pictures: fitted to the window once the canvas has
+    // its size, when it would not fit at the zoom it has.
+    void FitWhenShownIfLarger();
     // Runs the pointer's handling again where it last was, so the cursor and a
     // drag follow a change of the keys or the view at once.
     void ResyncMouseMove();
@@ -92,6 +104,10 @@ public:
     void RefreshCompareStatusSoon();
     // The key held to show B alone.
     static constexpr int peekKey = Qt::Key_B;
+    // The line the ruler measured, while it is the tool and not dragging.
+    std::optional<CMeasuredLine> RulerLine() const;
+    // How "長さを指定" asks for the length; a dialog unless set.
+    std::function<std::optional<CLengthRequest>(double measured)> askLength;
 
     // The context menu last opened, while it is open.
     QMenu* ContextMenu() const { return contextMenu; }
@@ -135,6 +151,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -162,6 +179,18 @@ private:
     void ScrollTo(ScrollAxis axis, int position);
     QScrollBar* Bar(ScrollAxis axis) const;
     bool HandleAppMessage(QEvent* event);
+    // Fitting the view (OvrelaCtrl_Fit.cpp).
+    void FitTo(const QRect& docRect);
+    void ReportZoom();
+    void TakePendingFit();
+    void AddViewCommands(CCommandTable& table);
+    // Alt+arrow moves the selected layers (OvrelaCtrl_Fit.cpp).
+    bool NudgeKey(const QKeyEvent& event);
+    // The ruler's commands (OvrelaCtrl_Ruler.cpp).
+    void AddRulerCommands(CCommandTable& table);
+    bool CanEditFromRuler() const;
+    void Straighten(LineDirection direction);
+    void ScaleToLength();
     void OnPointerOverApp(bool over);
     void OnCtrlKeyChanged(bool down);
     int CurrentButtons() const;
@@ -213,6 +242,8 @@ private:
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.
     int updatingBars = 0;
+    bool pendingFit = false;
+    CNudgeRun nudges;
 
     QPoint lastPointer;
     int lastFlags = 0;

@@ -37,11 +37,13 @@ constexpr int canvasMenu[] = {
 
 void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     commands = table;
-    if (table) {
-        AddPivotCommands(*table);
-        AddCompareCommands(*table);
-        AddAlignCommands(*table);
-    }
+    if (!table)
+        return;
+    AddPivotCommands(*table);
+    AddViewCommands(*table);
+    AddRulerCommands(*table);
+    AddCompareCommands(*table);
+    AddAlignCommands(*table);
 }
 
 void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {

@@ -40,6 +40,10 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
     layout->addStretch(1);
     for (int i = 0; i <= zoomIndexMax; ++i)
         zoomList->addItem(ZoomLabel(i));
+    // After the levels, the fits; a fitted zoom between the levels shows as
+    // the list's placeholder.
+    zoomList->addItem(QStringLiteral("ウィンドウに合わせる"), int(ZoomFit::Window));
+    zoomList->addItem(QStringLiteral("選択レイヤーに合わせる"), int(ZoomFit::Selection));
     zoomList->setCurrentIndex(zoomIndex100);
     FillPatternList();
     // Only the user's choices count; the canvas's zoom reports change the
@@ -94,8 +98,10 @@ void COvrelaViewBar::FillPatternList() {
 }
 
 void COvrelaViewBar::OnZoomChosen(int index) {
+    const ZoomFit fit =
+        index > zoomIndexMax ? ZoomFit(zoomList->itemData(index).toInt()) : ZoomFit::None;
     if (canvas)
-        SendAppMessage(canvas, SetZoomMessage{index});
+        SendAppMessage(canvas, SetZoomMessage{index, fit});
 }
 
 void COvrelaViewBar::OnPatternChosen(int index) {
@@ -108,7 +114,12 @@ void COvrelaViewBar::OnPatternChosen(int index) {
 
 bool COvrelaViewBar::event(QEvent* event) {
     if (const auto* zoom = PayloadOf<ZoomChangedMessage>(event)) {
-        zoomList->setCurrentIndex(ClampZoomIndex(zoom->zoomIndex));
+        if (zoom->freeFactor > 0) {
+            zoomList->setPlaceholderText(FreeZoomLabel(zoom->freeFactor));
+            zoomList->setCurrentIndex(-1);
+        } else {
+            zoomList->setCurrentIndex(ClampZoomIndex(zoom->zoomIndex));
+        }
         return true;
     }
     if (const auto* layout = PayloadOf<LayoutChangedMessage>(event)) {

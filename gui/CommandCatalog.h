@@ -24,7 +24,8 @@ enum class CommandGlyph {
     AddPicture,
     AddRect,
     AddEllipse,
-    Pivot
+    Pivot,
+    Ruler,
 };
 
 // A key with its modifiers (ShortcutModifier sum, see gui/Shortcuts.h); key 0: none.

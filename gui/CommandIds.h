@@ -45,6 +45,12 @@ enum CommandId : int {
     ID_COMPARE_MAGENTA_GREEN = 32837,
     ID_ALIGN_POINTS = 32850,
     ID_AUTO_ALIGN = 32851,
+    ID_VIEW_FIT = 32860,
+    ID_VIEW_FIT_SELECTION = 32861,
+    ID_TOOL_RULER = 32862,
+    ID_RULER_LEVEL = 32863,
+    ID_RULER_UPRIGHT = 32864,
+    ID_RULER_LENGTH = 32865,
 };
 
 // How many recent projects the File menu lists.

@@ -157,6 +157,19 @@ void Pivot(QPainter& p) {
     p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
 }
 
+// A straight rule lying diagonally, with its ticks.
+void Ruler(QPainter& p) {
+    p.save();
+    p.translate(8, 8);
+    p.rotate(-45);
+    p.setPen(Pen(ink));
+    p.setBrush(QColor(230, 190, 80));
+    p.drawRect(QRectF(-7.5, -2.5, 15, 5));
+    for (int tick = -5; tick <= 5; tick += 2)
+        p.drawLine(QPointF(tick, -2.5), QPointF(tick, tick % 4 == 1 ? 0.5 : -0.5));
+    p.restore();
+}
+
 } // namespace
 
 QIcon VectorIcon(IconPainter paint) {
@@ -194,6 +207,8 @@ QIcon GlyphIcon(CommandGlyph glyph) {
         });
     case CommandGlyph::Pivot:
         return VectorIcon(Pivot);
+    case CommandGlyph::Ruler:
+        return VectorIcon(Ruler);
     case CommandGlyph::None:
         break;
     }

@@ -1,6 +1,7 @@
 #include "canvas/tools/CanvasTools.h"
 
 #include "canvas/tools/PointPairTool.h"
+#include "canvas/tools/RulerTool.h"
 #include "canvas/tools/SelectTool.h"
 #include "canvas/tools/SwipeTool.h"
 
@@ -16,6 +17,7 @@ constexpr CanvasToolDescription tools[] = {
     {CanvasToolId::Select, Make<CSelectTool>},
     {CanvasToolId::Swipe, Make<CSwipeTool>},
     {CanvasToolId::PointPairs, Make<CPointPairTool>},
+    {CanvasToolId::Ruler, Make<CRulerTool>},
 };
 
 } // namespace

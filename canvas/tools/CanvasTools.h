@@ -12,6 +12,7 @@ enum class CanvasToolId {
     Select,
     Swipe,
     PointPairs,
+    Ruler,
 };
 
 struct CanvasToolDescription {

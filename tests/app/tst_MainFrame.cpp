@@ -89,6 +89,8 @@ private Q_SLOTS:
             "編集(&E) —",
             "編集(&E) › 位置合わせ(&L)\tCtrl+Shift+L = 32850",
             "編集(&E) › 自動位置合わせ(&M)\tCtrl+Shift+A = 32851",
+            "表示(&V) › ウィンドウに合わせる(&F)\tCtrl+0 = 32860",
+            "表示(&V) › 選択レイヤーに合わせる(&S) = 32861",
             "比較(&C) › 通常表示(&N)\tAlt+0 = 32830",
             "比較(&C) —",
             "比較(&C) › 差分(&D)\tAlt+1 = 32831",
@@ -99,6 +101,11 @@ private Q_SLOTS:
             "比較(&C) › 差分を増幅して表示(&A) = 32835",
             "比較(&C) › スワイプの境界を横にする(&H) = 32836",
             "比較(&C) › 色分けをマゼンタと緑にする(&M) = 32837",
+            "計測(&M) › ものさし(&M) = 32862",
+            "計測(&M) —",
+            "計測(&M) › 水平にする(&H) = 32863",
+            "計測(&M) › 垂直にする(&V) = 32864",
+            "計測(&M) › 長さを指定(&L)... = 32865",
             "ツール(&T) › 重ねて表示(&V) = 32880",
             "ツール(&T) › クリック透過(&C)\tCtrl+Alt+Shift+T = 32881",
             "ツール(&T) —",
@@ -118,9 +125,10 @@ private Q_SLOTS:
         for (const QAction* action : toolBar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
         QCOMPARE(buttons.join(u' '),
-                 QStringLiteral("上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
-                                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット | "
-                                "差分 点滅 スワイプ 色分け"));
+                 QStringLiteral(
+                     "上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
+                     "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット ものさし | "
+                     "差分 点滅 スワイプ 色分け"));
         // The compare views' buttons show their short names instead of a picture.
         for (const QAction* action : toolBar->actions()) {
             if (!action->isSeparator())
