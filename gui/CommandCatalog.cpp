@@ -161,10 +161,10 @@ QString KeyName(KeyChord chord) {
     QString name;
     if (chord.modifiers & ModCtrl)
         name += QStringLiteral("Ctrl+");
-    if (chord.modifiers & ModShift)
-        name += QStringLiteral("Shift+");
     if (chord.modifiers & ModAlt)
         name += QStringLiteral("Alt+");
+    if (chord.modifiers & ModShift)
+        name += QStringLiteral("Shift+");
     // Menus spell these out where the key sequence's portable names shorten them.
     switch (chord.key) {
     case Qt::Key_Delete:
