@@ -134,6 +134,8 @@ public:
     void ToolStateChanged() override { Q_EMIT toolStateChanged(); }
 
 Q_SIGNALS:
+    // A compare view was turned on or off.
+    void compareShown(bool shown);
     // The document pixel under the pointer, or noPointer twice when the
     // pointer left the canvas.
     void pointerPositionChanged(int x, int y);

@@ -93,6 +93,7 @@ void COvrelaCtrl::SetCompareMode(CompareMode mode) {
     if (mode != CompareMode::Off && !CanCompare())
         return;
     compare.mode = mode;
+    Q_EMIT compareShown(mode != CompareMode::Off);
     blinkBehind = false;
     if (mode == CompareMode::Blink)
         blinkTimer.start(compare.blinkInterval);

@@ -26,6 +26,7 @@ COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* paren
     bar->SetCanvas(ctrl);
     ctrl->SetViewBar(bar);
     connect(bar, &COvrelaViewBar::compareSettingsChanged, ctrl, &COvrelaCtrl::SetCompareSettings);
+    connect(ctrl, &COvrelaCtrl::compareShown, bar, &COvrelaViewBar::ShowCompareSettings);
     new CShortcutFilter(fullShortcuts, this);
     setMinimumSize(100, 100);
 }

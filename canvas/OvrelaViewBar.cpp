@@ -12,11 +12,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
 
 QComboBox* AddList(QHBoxLayout* layout, const QString& label, const QString& name) {
     auto* caption = new QLabel(label);
+    // A caption is never squeezed; a narrow window scrolls the bar's lists instead.
+    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* list = new QComboBox;
     list->setObjectName(name);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -32,12 +35,22 @@ QComboBox* AddList(QHBoxLayout* layout, const QString& label, const QString& nam
 COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
     : QWidget(parent), settings(settings) {
     setObjectName(QStringLiteral("viewBar"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(6, 2, 6, 2);
+    rows->setSpacing(2);
+    auto* layout = new QHBoxLayout;
+    rows->addLayout(layout);
     zoomList = AddList(layout, QStringLiteral("拡大表示"), QStringLiteral("zoomList"));
     patternList = AddList(layout, QStringLiteral("背景模様"), QStringLiteral("patternList"));
-    AddCompareSettings(layout);
     layout->addStretch(1);
+    // The compare views' settings take a row of their own, shown with a view.
+    compareSettings = new QWidget(this);
+    auto* compareRow = new QHBoxLayout(compareSettings);
+    compareRow->setContentsMargins(0, 0, 0, 0);
+    AddCompareSettings(compareRow);
+    compareRow->addStretch(1);
+    compareSettings->hide();
+    rows->addWidget(compareSettings);
     for (int i = 0; i <= zoomIndexMax; ++i)
         zoomList->addItem(ZoomLabel(i));
     // After the levels, the fits; a fitted zoom between the levels shows as
@@ -56,6 +69,7 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
 void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
     const auto caption = [layout](const QString& text, QWidget* buddy) {
         auto* label = new QLabel(text);
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setBuddy(buddy);
         layout->addWidget(label);
         layout->addWidget(buddy);
@@ -68,8 +82,11 @@ void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
     thresholdBox->setValue(CCompareOptions{}.threshold);
     thresholdBox->setToolTip(QStringLiteral("差分とみなす色の差 (0～1、小さいほど敏感)"));
     caption(QStringLiteral("しきい値"), thresholdBox);
-    antialiasingBox = new QCheckBox(QStringLiteral("アンチエイリアスを無視"));
+    // A short text, so that the row fits beside the layer column in a small window.
+    antialiasingBox = new QCheckBox(QStringLiteral("AAを無視"));
+    antialiasingBox->setToolTip(QStringLiteral("アンチエイリアスの画素を差分に数えない"));
     antialiasingBox->setObjectName(QStringLiteral("antialiasingBox"));
+    antialiasingBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(antialiasingBox);
     layout->addSpacing(12);
     blinkBox = new QSpinBox;
@@ -88,6 +105,10 @@ void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
 void COvrelaViewBar::OnCompareSettingChanged() {
     Q_EMIT compareSettingsChanged(thresholdBox->value(), antialiasingBox->isChecked(),
                                   blinkBox->value());
+}
+
+void COvrelaViewBar::ShowCompareSettings(bool shown) {
+    compareSettings->setVisible(shown);
 }
 
 void COvrelaViewBar::FillPatternList() {

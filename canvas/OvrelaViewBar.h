@@ -26,6 +26,9 @@ public:
     QComboBox* ZoomList() const { return zoomList; }
     QComboBox* PatternList() const { return patternList; }
     QDoubleSpinBox* ThresholdBox() const { return thresholdBox; }
+    // The compare settings' row, while a compare view is on.
+    void ShowCompareSettings(bool shown);
+    bool CompareSettingsShown() const { return !compareSettings->isHidden(); }
     QCheckBox* AntialiasingBox() const { return antialiasingBox; }
     QSpinBox* BlinkIntervalBox() const { return blinkBox; }
 
@@ -49,6 +52,7 @@ private:
     QPointer<QObject> canvas;
     QComboBox* zoomList;
     QComboBox* patternList;
+    QWidget* compareSettings = nullptr;
     QDoubleSpinBox* thresholdBox = nullptr;
     QCheckBox* antialiasingBox = nullptr;
     QSpinBox* blinkBox = nullptr;

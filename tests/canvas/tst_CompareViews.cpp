@@ -275,12 +275,17 @@ private Q_SLOTS:
     // The threshold in the view bar: at 1 nothing counts as different.
     void thresholdFromTheViewBar() {
         CompareKit kit;
+        // The settings' row is shown only with a view, so the bar stays narrow.
+        QVERIFY(!kit.view->Bar()->CompareSettingsShown());
         kit.Run(ID_COMPARE_DIFFERENCE);
+        QVERIFY(kit.view->Bar()->CompareSettingsShown());
         QVERIFY(Looks(kit.Inside(), "highlight"));
         kit.view->Bar()->ThresholdBox()->setValue(1.0);
         QApplication::processEvents();
         QCOMPARE(kit.Ctrl().CompareOptions().threshold, 1.0);
         QVERIFY(Looks(kit.Inside(), "grey"));
+        kit.Run(ID_COMPARE_OFF);
+        QVERIFY(!kit.view->Bar()->CompareSettingsShown());
     }
 
     // Hidden layers are not drawn, and a click never finds them.
