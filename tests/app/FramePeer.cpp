@@ -40,17 +40,7 @@ namespace {
 using namespace fixtures;
 
 QString State(const COvrelaDoc& doc) {
-    QStringList layers;
-    for (const LayerPtr& layer : doc.Current()->layers) {
-        if (layer->GetType() != LayerTypeCanvas)
-            layers << QStringLiteral("%1 %2 %3 %4 %5")
-                          .arg(layer->GetDisplayName())
-                          .arg(layer->x)
-                          .arg(layer->y)
-                          .arg(layer->width)
-                          .arg(layer->height);
-    }
-    return layers.join(u',') +
+    return LayerLines(*doc.Current()).join(u',') +
            QStringLiteral(" @%1/%2").arg(doc.undo->currentIndex).arg(doc.undo->states.size());
 }
 
