@@ -79,7 +79,6 @@ void COverlayMode::Enter() {
 
 void COverlayMode::CreateOverlay(QWidget* canvas, const QRect& onScreen) {
     overlay = new QWidget(nullptr, overlayFlags);
-    overlay->setAttribute(Qt::WA_DeleteOnClose, false);
     overlay->setWindowTitle(frame.windowTitle());
     auto* layout = new QVBoxLayout(overlay);
     layout->setContentsMargins(0, 0, 0, 0);
