@@ -118,7 +118,7 @@ bool CMainFrame::event(QEvent* event) {
 
 void CMainFrame::OnOpenProjectMessage(const QString& path) {
     const QString question =
-        QStringLiteral("現在のプロジェクトを閉じてこのファイルを開きます。\r\n") + path;
+        tr("現在のプロジェクトを閉じてこのファイルを開きます。\r\n%1").arg(path);
     if (doc.Prompt().ShowMessage(question, CUserPrompt::OkCancel, CUserPrompt::NoIcon) ==
             CUserPrompt::AnswerOk &&
         openProject)

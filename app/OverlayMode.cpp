@@ -96,21 +96,21 @@ void COverlayMode::CreateHandle() {
     layout->setContentsMargins(6, 3, 6, 3);
     stateLabel = new QLabel(handle);
     stateLabel->setCursor(Qt::SizeAllCursor);
-    stateLabel->setToolTip(QStringLiteral("ドラッグで移動"));
+    stateLabel->setToolTip(tr("ドラッグで移動"));
     stateLabel->installEventFilter(this);
     clickThroughButton = new QToolButton(handle);
-    clickThroughButton->setText(QStringLiteral("クリック透過"));
+    clickThroughButton->setText(tr("クリック透過"));
     clickThroughButton->setCheckable(true);
     connect(clickThroughButton, &QToolButton::toggled, this, &COverlayMode::SetClickThrough);
     opacitySlider = new QSlider(Qt::Horizontal, handle);
     opacitySlider->setRange(minOpacity, maxOpacity);
     opacitySlider->setValue(opacity);
     opacitySlider->setMinimumWidth(100);
-    opacitySlider->setToolTip(QStringLiteral("不透明度"));
+    opacitySlider->setToolTip(tr("不透明度"));
     connect(opacitySlider, &QSlider::valueChanged, this, &COverlayMode::SetOpacity);
     auto* leave = new QToolButton(handle);
-    leave->setText(QStringLiteral("元に戻す"));
-    leave->setToolTip(QStringLiteral("重ねて表示を終了"));
+    leave->setText(tr("元に戻す"));
+    leave->setToolTip(tr("重ねて表示を終了"));
     connect(leave, &QToolButton::clicked, this, &COverlayMode::Leave);
     layout->addWidget(stateLabel);
     layout->addWidget(clickThroughButton);
@@ -195,8 +195,8 @@ bool COverlayMode::MoveByLabel(QEvent* event) {
 
 void COverlayMode::ShowState() {
     if (stateLabel) {
-        stateLabel->setText(clickThrough ? QStringLiteral("透過中 %1%").arg(opacity)
-                                         : QStringLiteral("操作可 %1%").arg(opacity));
+        stateLabel->setText(clickThrough ? tr("透過中 %1%").arg(opacity)
+                                         : tr("操作可 %1%").arg(opacity));
     }
     if (clickThroughButton && clickThroughButton->isChecked() != clickThrough) {
         const QSignalBlocker quiet(clickThroughButton);
