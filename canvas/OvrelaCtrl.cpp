@@ -43,6 +43,7 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     }
     tool = std::make_unique<CSelectTool>(*this);
     SetCursorIndex(CursorArrow);
+    connect(&levels, &CBackgroundLevels::levelBuilt, this, &COvrelaCtrl::RefreshWhenReady);
 }
 
 // A drag cut short by the window closing still ends its edit, while the
@@ -145,6 +146,7 @@ void COvrelaCtrl::ResetForDocument(int zoomIndex) {
     SyncScrollBars();
     if (viewBar)
         SendAppMessage(viewBar, ZoomChangedMessage{geometry.ZoomIndex()});
+    levels.CancelAll();
     resizeCache.Clear();
     lowResCache.Clear();
     compositeDirty = true;

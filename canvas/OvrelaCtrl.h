@@ -3,6 +3,7 @@
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
 #include "canvas/tools/CanvasTool.h"
+#include "render/BackgroundLevels.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
 #include "render/ScreenCompositor.h"
@@ -17,7 +18,9 @@
 #include <memory>
 
 class CAppSettings;
+class CCacheMan;
 class CCommandTable;
+class CPictureNotifier;
 class COvrelaDoc;
 class COvrelaView;
 struct CommandState;
@@ -54,6 +57,13 @@ public:
 
     void SetCompositeDirty() { compositeDirty = true; }
     bool IsCompositeDirty() const { return compositeDirty; }
+    // Whether the last composite drew every layer from its own picture, with
+    // nothing standing in for a picture still being decoded or scaled.
+    bool CompositeComplete() const { return compositeComplete; }
+    // On (as made), a repaint never waits for a large picture or a new zoom
+    // level: they are made on other threads and shown once there. Off, every
+    // repaint makes what it draws at once, however long that takes.
+    void SetBackgroundWork(bool on);
 
     // Where the pointer last was on the canvas: the place for pasted and
     // dropped layers.
@@ -145,6 +155,9 @@ private:
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
     void RenderComposite(const LayerListPtr& list);
+    // Repaints when pictures decoded on other threads arrive in cacheMan.
+    void ListenTo(CCacheMan& cacheMan);
+    void RefreshWhenReady();
 
     COvrelaView& view;
     CAppSettings& settings;
@@ -153,9 +166,13 @@ private:
     CCanvasCursors cursors;
     CImageResizeCache resizeCache;
     CLowResCache lowResCache;
+    CBackgroundLevels levels{resizeCache};
+    QPointer<CPictureNotifier> heardNotifier;
+    bool backgroundWork = true;
     COpaqueAreas opaqueAreas;
     QImage backBuffer;
     bool compositeDirty = true;
+    bool compositeComplete = true;
     bool pointerOverApp = false;
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.

@@ -6,8 +6,11 @@
 #include "canvas/OvrelaView.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
+#include "imaging/CacheMan.h"
+#include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
@@ -49,6 +52,9 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     }
     const EffectCachePtr effects =
         doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
+    ListenTo(*doc->cacheMan);
+    doc->cacheMan->SetScreenScale(geometry.Factor());
+    levels.BeginPass();
     resizeCache.BeginPass();
     lowResCache.BeginPass();
     effects->BeginPass();
@@ -69,7 +75,44 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
         settings.useLowRes,
         settings.pixelsRealTime,
         resizing.index,
-        resizing.dragStartCentre};
-    ::RenderComposite(surface, *list, scene);
+        resizing.dragStartCentre,
+        backgroundWork ? &levels : nullptr};
+    compositeComplete = ::RenderComposite(surface, *list, scene);
+    levels.EndPass();
     opaqueAreas.EndPass();
+}
+
+void COvrelaCtrl::SetBackgroundWork(bool on) {
+    backgroundWork = on;
+    if (!on)
+        levels.CancelAll();
+    compositeDirty = true;
+    Invalidate();
+}
+
+// Each document's cache manager tells of its own pictures; the canvas follows
+// the one it draws from.
+void COvrelaCtrl::ListenTo(CCacheMan& cacheMan) {
+    CPictureNotifier* notifier = &cacheMan.Notifier();
+    if (heardNotifier == notifier)
+        return;
+    if (heardNotifier)
+        heardNotifier->disconnect(this);
+    heardNotifier = notifier;
+    connect(notifier, &CPictureNotifier::pictureArrived, this, &COvrelaCtrl::RefreshWhenReady,
+            Qt::QueuedConnection);
+    connect(
+        notifier, &CPictureNotifier::pictureFailed, this,
+        [this](const QString& path) {
+            if (COvrelaDoc* doc = Document())
+                doc->Prompt().ShowMessage(QFileInfo(path).absoluteFilePath() +
+                                              QStringLiteral("を開けません。"),
+                                          CUserPrompt::Ok, CUserPrompt::NoIcon);
+        },
+        Qt::QueuedConnection);
+}
+
+void COvrelaCtrl::RefreshWhenReady() {
+    compositeDirty = true;
+    Invalidate();
 }

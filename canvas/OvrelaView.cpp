@@ -2,6 +2,7 @@
 
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaViewBar.h"
+#include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/Shortcuts.h"
 
@@ -20,6 +21,8 @@ COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* paren
     ctrl->SetViewBar(bar);
     new CShortcutFilter(fullShortcuts, this);
     setMinimumSize(100, 100);
+    // The canvas shows large pictures before their decode is complete.
+    doc.SetDecodeInBackground(true);
 }
 
 // The canvas goes first, while it can still end a drag through this view.
