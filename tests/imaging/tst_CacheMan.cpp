@@ -626,9 +626,9 @@ private Q_SLOTS:
         for (char& byte : garbage)
             byte = char(random.bounded(256));
         QVERIFY(fixtures::WriteFile(
-            path, fixtures::PngFromChunks({{"IHDR", fixtures::PngHeader(2000, 1100, 2)},
-                                           {"IDAT", garbage},
-                                           {"IEND", {}}})));
+            path,
+            fixtures::PngFromChunks(
+                {{"IHDR", fixtures::PngHeader(2000, 1100, 2)}, {"IDAT", garbage}, {"IEND", {}}})));
         CCacheMan cache(1 << 30);
         cache.SetDecodeInBackground(true);
         QSignalSpy failed(&cache.Notifier(), &CPictureNotifier::pictureFailed);
