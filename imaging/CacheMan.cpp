@@ -98,8 +98,7 @@ DecodedFile DecodeStoredFile(const QString& path) {
 
 std::optional<ReducedPicture> DecodeStandIn(const QString& path, int reduction,
                                             const std::shared_ptr<std::atomic<bool>>& cancel) {
-    const auto bytes = ReadImageFileBytes(path);
-    return bytes ? DecodeReducedJpeg(*bytes, reduction, cancel.get()) : std::nullopt;
+    return DecodeReducedJpegFile(path, reduction, cancel.get());
 }
 
 // A picture that did not decode after its layer was made: transparent, in the

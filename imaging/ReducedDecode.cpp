@@ -2,11 +2,15 @@
 
 #include "imaging/ExifOrientation.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/Platform.h"
+
+#include <QFile>
 
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,14 +34,24 @@ bool IsJpeg(const QByteArray& bytes) {
 // Rows decoded between two looks at the cancel flag.
 constexpr int rowsPerLook = 16;
 
+// Where the compressed bytes come from: memory, or a file read a little at a
+// time, which spares a copy of the whole file.
+struct Source {
+    const QByteArray* bytes = nullptr;
+    std::FILE* file = nullptr;
+};
+
 // Reads the header and picks the output; the image is made by the caller
 // between this and DecodeRows. False on any error.
-bool StartDecode(jpeg_decompress_struct& info, ErrorJump& error, const QByteArray& bytes,
+bool StartDecode(jpeg_decompress_struct& info, ErrorJump& error, const Source& source,
                  int reduction) {
     if (setjmp(error.back))
         return false;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
+    if (source.file)
+        jpeg_stdio_src(&info, source.file);
+    else
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(source.bytes->constData()),
+                     static_cast<unsigned long>(source.bytes->size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     switch (info.jpeg_color_space) {
@@ -76,7 +90,7 @@ bool DecodeRows(jpeg_decompress_struct& info, ErrorJump& error, QImage& image,
 }
 
 // The reduced picture as stored, and in full the size of the picture itself.
-QImage DecodeScaled(const QByteArray& bytes, int reduction, const std::atomic<bool>* cancel,
+QImage DecodeScaled(const Source& source, int reduction, const std::atomic<bool>* cancel,
                     QSize& full) {
     jpeg_decompress_struct info{};
     ErrorJump error{};
@@ -85,7 +99,7 @@ QImage DecodeScaled(const QByteArray& bytes, int reduction, const std::atomic<bo
     error.manager.output_message = Silent;
     jpeg_create_decompress(&info);
     QImage image;
-    if (StartDecode(info, error, bytes, reduction)) {
+    if (StartDecode(info, error, source, reduction)) {
         full = QSize(int(info.image_width), int(info.image_height));
         image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32);
         if (image.isNull() || !DecodeRows(info, error, image, cancel))
@@ -110,16 +124,52 @@ QSize ReducedSize(QSize full, int reduction) {
                  (full.height() + reduction - 1) / reduction);
 }
 
-std::optional<ReducedPicture> DecodeReducedJpeg(const QByteArray& bytes, int reduction,
-                                                const std::atomic<bool>* cancel) {
-    if (!IsJpeg(bytes) || (reduction != 2 && reduction != 4 && reduction != 8))
-        return std::nullopt;
-    QSize full;
-    QImage image = DecodeScaled(bytes, reduction, cancel, full);
+namespace {
+
+bool Offered(int reduction) {
+    return reduction == 2 || reduction == 4 || reduction == 8;
+}
+
+// The decoded copy turned upright by the orientation the head of its file
+// records.
+std::optional<ReducedPicture> Upright(QImage image, QSize full, int reduction,
+                                      const QByteArray& head) {
     if (image.isNull())
         return std::nullopt;
-    const quint16 orientation = ReadExifOrientation(bytes).value_or(1);
+    const quint16 orientation = ReadExifOrientation(head).value_or(1);
     if (SwapsAxes(orientation))
         full.transpose();
     return ReducedPicture{Oriented(std::move(image), orientation), full, reduction};
+}
+
+} // namespace
+
+std::optional<ReducedPicture> DecodeReducedJpeg(const QByteArray& bytes, int reduction,
+                                                const std::atomic<bool>* cancel) {
+    if (!IsJpeg(bytes) || !Offered(reduction))
+        return std::nullopt;
+    QSize full;
+    QImage image = DecodeScaled(Source{&bytes, nullptr}, reduction, cancel, full);
+    return Upright(std::move(image), full, reduction, bytes);
+}
+
+std::optional<ReducedPicture> DecodeReducedJpegFile(const QString& path, int reduction,
+                                                    const std::atomic<bool>* cancel) {
+    QFile file;
+    if (!Offered(reduction) || !os::OpenRegularFile(file, path))
+        return std::nullopt;
+    // The Exif block lies in the first 64 KiB of a JPEG.
+    const QByteArray head = file.read(65536);
+    if (!IsJpeg(head))
+        return std::nullopt;
+    std::FILE* stream = ::fdopen(::dup(file.handle()), "rb");
+    if (!stream)
+        return std::nullopt;
+    std::rewind(stream);
+    // Large reads: the decoder asks for a few kilobytes at a time.
+    std::setvbuf(stream, nullptr, _IOFBF, 1 << 20);
+    QSize full;
+    QImage image = DecodeScaled(Source{nullptr, stream}, reduction, cancel, full);
+    std::fclose(stream);
+    return Upright(std::move(image), full, reduction, head);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <atomic>
 #include <optional>
@@ -37,3 +38,6 @@ QSize ReducedSize(QSize full, int reduction);
 // nothing.
 std::optional<ReducedPicture> DecodeReducedJpeg(const QByteArray& bytes, int reduction,
                                                 const std::atomic<bool>* cancel = nullptr);
+// The same for a JPEG file, read a little at a time rather than whole.
+std::optional<ReducedPicture> DecodeReducedJpegFile(const QString& path, int reduction,
+                                                    const std::atomic<bool>* cancel = nullptr);

@@ -7,6 +7,8 @@
 #include <QFutureWatcher>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -29,10 +31,40 @@ struct LevelWork {
 
 } // namespace
 
+struct CBackgroundLevels::Work {
+    std::mutex mutex;
+    std::optional<LevelWork> levelWork;
+
+    // The worker's part: takes the work out, unless it was let go of.
+    QImage Make() {
+        std::optional<LevelWork> taken;
+        {
+            const std::lock_guard lock(mutex);
+            taken.swap(levelWork);
+        }
+        return taken ? taken->Make() : QImage();
+    }
+    void LetGo() {
+        const std::lock_guard lock(mutex);
+        levelWork.reset();
+    }
+};
+
 CBackgroundLevels::CBackgroundLevels(CImageResizeCache& cache) : cache(cache) {}
 
 CBackgroundLevels::~CBackgroundLevels() {
     CancelAll();
+}
+
+bool CBackgroundLevels::Ask(const CKLayerI& layer, float zoom) {
+    const CIRCItem match;
+    for (const JobPtr& job : jobs) {
+        if (match.Compare(*job->layer, job->zoom, layer, zoom)) {
+            job->asked = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CBackgroundLevels::IsPending(const CKLayerI& layer, float zoom) const {
@@ -44,19 +76,16 @@ bool CBackgroundLevels::IsPending(const CKLayerI& layer, float zoom) const {
 
 void CBackgroundLevels::Request(const std::shared_ptr<const CKLayerI>& layer, float zoom,
                                 const QImage& stored) {
-    const CIRCItem match;
-    for (const JobPtr& job : jobs) {
-        if (match.Compare(*job->layer, job->zoom, *layer, zoom)) {
-            job->asked = true;
-            return;
-        }
-    }
+    if (Ask(*layer, zoom))
+        return;
     LevelWork work{stored, layer->negative, false, false, zoom, LayerLook(*layer)};
     EffectiveFlips(*layer, work.flipVertical, work.flipHorizontal);
     auto job = std::make_shared<Job>();
     job->layer = layer;
     job->zoom = zoom;
-    job->picture = RunOnPictureWorker<QImage>([work] { return work.Make(); });
+    job->work = std::make_shared<Work>();
+    job->work->levelWork = std::move(work);
+    job->picture = RunOnPictureWorker<QImage>([work = job->work] { return work->Make(); });
     job->watcher = new QFutureWatcher<QImage>(this);
     connect(job->watcher, &QFutureWatcherBase::finished, this, [this, job] { Arrived(job); });
     job->watcher->setFuture(job->picture);
@@ -99,6 +128,7 @@ void CBackgroundLevels::CancelAll() {
 // The watcher goes with the job, so nothing is heard of it; a picture being
 // made is made to the end and dropped.
 void CBackgroundLevels::Cancel(Job& job) {
+    job.work->LetGo();
     job.picture.cancel();
     if (job.watcher) {
         job.watcher->disconnect();

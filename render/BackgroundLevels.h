@@ -35,6 +35,9 @@ public:
     // Starts making the resize-cache picture of layer at zoom from the layer's
     // stored picture, unless it is under way already.
     void Request(const std::shared_ptr<const CKLayerI>& layer, float zoom, const QImage& stored);
+    // Whether the picture of layer at zoom is under way; this pass then asks
+    // for it again, so that it goes on without its stored picture at hand.
+    bool Ask(const CKLayerI& layer, float zoom);
     bool IsPending(const CKLayerI& layer, float zoom) const;
     int PendingCount() const { return int(jobs.size()); }
 
@@ -48,9 +51,13 @@ Q_SIGNALS:
     void levelBuilt();
 
 private:
+    // What a worker is to make a picture from, let go of as soon as the work
+    // is cancelled, also while it still waits for a worker.
+    struct Work;
     struct Job {
         std::shared_ptr<const CKLayerI> layer;
         float zoom = 1;
+        std::shared_ptr<Work> work;
         QFuture<QImage> picture;
         QFutureWatcher<QImage>* watcher = nullptr;
         bool asked = true;

@@ -150,7 +150,9 @@ private:
         } else if (!layer.live) {
             layer.picture = Picture(scene.resizeCache, image, std::min(zoom, 1.0f));
         }
-        if (!layer.live) {
+        if (!layer.live && !layer.substitute.picture.isNull() && image->rotation == 0) {
+            layer.cover = SubstituteCover(*image, layer.substitute);
+        } else if (!layer.live) {
             if (image->rotation == 0 && !layer.picture.isNull()) {
                 const QSize opaque = scene.opaque.Of(layer.picture);
                 layer.cover = Inside(QRect(image->x, image->y, int(opaque.width() / Scale()),
@@ -162,11 +164,25 @@ private:
 
     float Scale() const { return std::min(zoom, 1.0f); }
 
+    // What an opaque substitute hides: its stretched pixels blend at their
+    // edges, so a picture pixel more on every side is left out.
+    QRect SubstituteCover(const CKLayerI& image, const Substitute& substitute) {
+        const QSize opaque = scene.opaque.Of(substitute.picture);
+        const int edge = int(std::ceil(std::max(substitute.scaleX, substitute.scaleY))) + 1;
+        const QRect covered(image.x, image.y, int(float(opaque.width()) * substitute.scaleX),
+                            int(float(opaque.height()) * substitute.scaleY));
+        return Inside(covered.adjusted(edge, edge, -edge, -edge));
+    }
+
     // The scaled picture when it is made or quick to make; otherwise it is
     // asked for and something stands in for it.
     void PlanInBackground(PlannedLayer& layer, const std::shared_ptr<const CKLayerI>& image) {
         if (const std::optional<QImage> found = scene.resizeCache.Find(*image, Scale())) {
             layer.picture = *found;
+            return;
+        }
+        if (scene.levels->Ask(*image, Scale())) {
+            PlanSubstitute(layer, *image);
             return;
         }
         const BitmapPtr stored = scene.cacheMan.PeekImage(image->imageKey);

@@ -4,6 +4,7 @@
 #include "imaging/BitmapHolder.h"
 #include "imaging/ReducedDecode.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -115,6 +116,25 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, reduction);
         QVERIFY(!DecodeReducedJpeg(bytes, reduction));
+    }
+
+    // Read from its file a little at a time, a JPEG decodes as from memory;
+    // another file gives nothing.
+    void fileDecodesAsBytes() {
+        QTemporaryDir dir;
+        const QByteArray jpeg =
+            fixtures::JpegWithExif(fixtures::Quadrants(200, 124), fixtures::ExifTiff(6));
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(fixtures::WriteFile(path, jpeg));
+        const auto fromFile = DecodeReducedJpegFile(path, 4);
+        const auto fromBytes = DecodeReducedJpeg(jpeg, 4);
+        QVERIFY(fromFile && fromBytes);
+        QCOMPARE(fromFile->image, fromBytes->image);
+        QCOMPARE(fromFile->fullSize, QSize(124, 200));
+        const QString png = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(fixtures::WriteFile(png, fixtures::Encode(fixtures::Quadrants(), "png")));
+        QVERIFY(!DecodeReducedJpegFile(png, 4));
+        QVERIFY(!DecodeReducedJpegFile(dir.filePath(QStringLiteral("missing.jpg")), 4));
     }
 
     void cancelledDecodeGivesNothing() {
