@@ -165,9 +165,9 @@ std::optional<ReducedPicture> DecodeReducedJpegFile(const QString& path, int red
     std::FILE* stream = ::fdopen(::dup(file.handle()), "rb");
     if (!stream)
         return std::nullopt;
-    std::rewind(stream);
     // Large reads: the decoder asks for a few kilobytes at a time.
     std::setvbuf(stream, nullptr, _IOFBF, 1 << 20);
+    std::rewind(stream);
     QSize full;
     QImage image = DecodeScaled(Source{nullptr, stream}, reduction, cancel, full);
     std::fclose(stream);
