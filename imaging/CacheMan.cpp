@@ -98,7 +98,8 @@ DecodedFile DecodeStoredFile(const QString& path) {
 
 std::optional<ReducedPicture> DecodeStandIn(const QString& path, int reduction,
                                             const std::shared_ptr<std::atomic<bool>>& cancel) {
-    return DecodeReducedJpegFile(path, reduction, cancel.get());
+    const auto bytes = ReadImageFileBytes(path);
+    return bytes ? DecodeReducedJpeg(*bytes, reduction, cancel.get()) : std::nullopt;
 }
 
 // A picture that did not decode after its layer was made: transparent, in the

@@ -157,7 +157,7 @@ void AdviseHugePages(void* data, std::size_t size) {
 
 void LowerThreadPriority() {
     // On Linux a nice value belongs to the thread that sets it.
-    constexpr int niceness = 5;
+    constexpr int niceness = 1;
     errno = 0;
     const int now = ::getpriority(PRIO_PROCESS, 0);
     if (errno == 0)
