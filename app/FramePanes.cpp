@@ -5,6 +5,8 @@
 #include "panes/LayerListView.h"
 #include "panes/LayerPropertyView.h"
 
+#include <QStatusBar>
+
 CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSettings& settings) {
     CMainFrame::Panes panes;
     auto* view = new COvrelaView(doc, settings);
@@ -12,6 +14,10 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
     QObject::connect(view->Ctrl(), &COvrelaCtrl::pointerPositionChanged, &frame,
                      [&frame](int x, int y) { frame.SetPointerPosition(x, y); });
     view->Ctrl()->SetCommandTable(&frame.Commands());
+    QObject::connect(view->Ctrl(), &COvrelaCtrl::compareStatusChanged, &frame,
+                     [&frame](const QString& text) { frame.SetCompareStatus(text); });
+    QObject::connect(view->Ctrl(), &COvrelaCtrl::statusMessage, &frame,
+                     [&frame](const QString& text) { frame.statusBar()->showMessage(text); });
     panes.view = view;
     panes.layerList = new CLayerListView(doc, frame.Commands());
     // Its natural width is where the pane column starts (the app asks its sizeHint).

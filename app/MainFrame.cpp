@@ -1,10 +1,15 @@
 #include "app/MainFrame.h"
 
+#include "app/GlobalKey.h"
+#include "app/OverlayMode.h"
 #include "document/OvrelaDoc.h"
-#include "gui/CommandStrings.h"
+#include "gui/AppSettings.h"
+#include "gui/ApplicationTitle.h"
+#include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "gui/Shortcuts.h"
 #include "gui/WindowMessages.h"
+#include "model/DocView.h"
 #include "model/UserPrompt.h"
 
 #include <QApplication>
@@ -17,6 +22,11 @@ CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& c
                        CRecentFiles& recentFiles)
     : doc(doc), settings(settings), commands(commands), recentFiles(recentFiles) {
     AddDocumentCommands();
+    overlayMode = new COverlayMode(*this, settings.Store());
+    overlayMode->AddCommands(commands);
+    connect(overlayMode, &COverlayMode::stateChanged, this, &CMainFrame::ScheduleCommandUpdate);
+    clickThroughKey = new CGlobalKey(
+        ID_OVERLAY_CLICK_THROUGH, [this] { this->commands.Run(ID_OVERLAY_CLICK_THROUGH); }, this);
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -24,15 +34,37 @@ CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& c
     // A first start opens at most of the screen; a stored placement replaces it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 4 / 5);
+    WatchDocument();
     timer = new QTimer(this);
     timer->setInterval(50);
-    connect(timer, &QTimer::timeout, this, &CMainFrame::CheckPointerAndPanes);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::CheckPointer);
     timer->start();
     UpdateTitle();
+    UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
     timer->stop();
+}
+
+namespace {
+
+// Every change of the document may change what its commands can do.
+class CCommandStateWatch : public CDocView {
+public:
+    explicit CCommandStateWatch(CMainFrame& frame) : frame(frame) {}
+    void OnUpdate(CDocView*, int) override { frame.ScheduleCommandUpdate(); }
+    void OnAppMessage(AppMessage) override { frame.ScheduleCommandUpdate(); }
+
+private:
+    CMainFrame& frame;
+};
+
+} // namespace
+
+void CMainFrame::WatchDocument() {
+    documentWatch = std::make_unique<CCommandStateWatch>(*this);
+    documentLink = std::make_unique<CDocViewLink>(doc, *documentWatch);
 }
 
 QString CMainFrame::TitleFor(const QString& documentTitle, bool modified) {
@@ -54,25 +86,18 @@ void CMainFrame::SetKeyLocks(bool capsLock, bool numLock) {
     numPane->setText(numLock ? QStringLiteral("NUM") : QString());
 }
 
-void CMainFrame::CheckPointerAndPanes() {
-    if (inputSeen) {
-        const int width = PaneColumnWidth();
-        if (width != paneWidth)
-            paneWidth = width;
-        inputSeen = false;
-    }
+void CMainFrame::CheckPointer() {
     const bool over = QApplication::widgetAt(QCursor::pos()) != nullptr;
     if (over != pointerOverApp) {
         pointerOverApp = over;
         SendToDescendants(this, PointerOverAppMessage{over});
     }
-    UpdateCommandStates();
 }
 
 void CMainFrame::RunCommand(int command) {
     UpdateCommandStates();
     commands.Run(command);
-    UpdateCommandStates();
+    ScheduleCommandUpdate();
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -105,6 +130,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The canvas goes back into the frame before its placement is kept.
+    overlayMode->Leave();
     SavePlacement();
     event->accept();
 }

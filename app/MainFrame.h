@@ -5,11 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CAppSettings;
+class CGlobalKey;
+class COverlayMode;
 class CCommandTable;
+class CDocView;
+class CDocViewLink;
 class COvrelaDoc;
 class CRecentFiles;
 class QLabel;
@@ -37,6 +44,7 @@ public:
     ~CMainFrame() override;
 
     CCommandTable& Commands() const { return commands; }
+    COverlayMode& Overlay() const { return *overlayMode; }
 
     void SetPanes(const Panes& panes);
     const Panes& GetPanes() const { return panes; }
@@ -56,23 +64,28 @@ public:
     void UpdateTitle();
     static QString TitleFor(const QString& documentTitle, bool modified);
 
-    // Applies every command's update rule to its menu items and buttons.
+    // Applies every command's update rule to its menu items and buttons: when
+    // a menu opens, and soon after a command ran, the document changed, the
+    // clipboard changed or a button or key went up or down.
     void UpdateCommandStates();
+    void ScheduleCommandUpdate();
+    // The first menu item of a command, which its toolbar button shares.
+    QAction* ActionOf(int command) const;
 
     // The canvas position under the pointer for the status bar; noPointer when
     // the pointer is elsewhere.
     static constexpr int32_t noPointer = std::numeric_limits<int32_t>::min();
     void SetPointerPosition(int32_t x, int32_t y);
+    // The compare views' count; empty hides it.
+    void SetCompareStatus(const QString& text);
 
-    // Set by the application for every mouse event and every key for the
-    // splitter: the user may have moved the splitter.
-    void SetInputSeen() { inputSeen = true; }
     bool PointerOverApp() const { return pointerOverApp; }
     // The caps-lock and num-lock indicators of the status bar.
     void SetKeyLocks(bool capsLock, bool numLock);
 
-    // Runs the 50 ms check now (tests, and the timer).
-    void CheckPointerAndPanes();
+    // Tells the windows when the pointer comes over the program or leaves it;
+    // the timer runs it every 50 ms, tests at once.
+    void CheckPointer();
 
     // How a dropped project is opened after the user agreed; set by the application.
     std::function<bool(const QString&)> openProject;
@@ -86,6 +99,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void WatchDocument();
     void AddDocumentCommands();
     void AddClipboardCommands();
     void PasteFromClipboard(std::optional<QPoint> at);
@@ -93,7 +107,9 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateSplitters();
-    QAction* AddCommand(QMenu* menu, int command, const QString& text);
+    // A menu item of the command, with the catalog's text unless given one.
+    QAction* AddCommand(QMenu* menu, int command, const QString& text = {});
+    void AddCommands(QMenu* menu, std::initializer_list<int> commands);
     void RefreshRecentFiles();
     void OnOpenProjectMessage(const QString& path);
     void RunCommand(int command);
@@ -107,18 +123,27 @@ private:
     QSplitter* outer = nullptr;
     QSplitter* inner = nullptr;
     QMenu* fileMenu = nullptr;
+    struct CommandAction {
+        int command;
+        QAction* action;
+    };
+    std::vector<CommandAction> commandActions;
     QAction* recentPlaceholder = nullptr;
-    QList<QAction*> recentActions;
+    std::vector<CommandAction> recentActions;
+    std::unique_ptr<CDocView> documentWatch;
+    std::unique_ptr<CDocViewLink> documentLink;
+    bool updateScheduled = false;
     QLabel* messagePane = nullptr;
     QLabel* pointerXPane = nullptr;
     QLabel* pointerYPane = nullptr;
     QLabel* capsPane = nullptr;
     QLabel* numPane = nullptr;
+    QLabel* comparePane = nullptr;
     QTimer* timer = nullptr;
+    COverlayMode* overlayMode = nullptr;
+    CGlobalKey* clickThroughKey = nullptr;
 
     bool propertyRight = false;
-    bool inputSeen = false;
-    int paneWidth = -1;
     bool pointerOverApp = false;
     bool canPaste = false;
 };

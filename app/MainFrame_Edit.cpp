@@ -1,4 +1,4 @@
-// The document's commands: saving, undo and redo, and the layer commands.
+// The document's commands: undo and redo, the layer commands and the clipboard.
 #include "app/MainFrame.h"
 
 #include "document/OvrelaDoc.h"
@@ -21,53 +21,38 @@ QClipboard& Clipboard() {
 } // namespace
 
 void CMainFrame::AddDocumentCommands() {
-    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
     commands.SetDocumentBusy([this] { return doc.InteractionOpen(); });
-    // Saving while a drag holds the state would save a state still changing.
-    commands.Add(
-        ID_FILE_SAVE, [this] { doc.Save(); }, {}, changes);
-    commands.Add(
-        ID_FILE_SAVE_AS, [this] { doc.SaveAs(); }, {}, changes);
     commands.Add(
         ID_EDIT_UNDO, [this] { doc.Undo(); },
         [this] {
             return CommandState{doc.undo && doc.undo->CanUndo(), false};
-        },
-        changes);
+        });
     commands.Add(
         ID_EDIT_REDO, [this] { doc.Redo(); },
         [this] {
             return CommandState{doc.undo && doc.undo->CanRedo(), false};
-        },
-        changes);
+        });
 
-    commands.Add(
-        ID_ADD_IMAGE_FILE,
-        [this] {
-            if (const std::optional<QString> path = doc.Prompt().AskOpenFileName(ImageFileFilter()))
-                AddImageFile(doc, nullptr, *path);
-        },
-        {}, changes);
-    commands.Add(
-        ID_ADD_RECT_FILL, [this] { AddFillLayer(doc, nullptr, false); }, {}, changes);
-    commands.Add(
-        ID_ADD_ELLIPSE_FILL, [this] { AddFillLayer(doc, nullptr, true); }, {}, changes);
+    commands.Add(ID_ADD_IMAGE_FILE, [this] {
+        if (const std::optional<QString> path = doc.Prompt().AskOpenFileName(ImageFileFilter()))
+            AddImageFile(doc, nullptr, *path);
+    });
+    commands.Add(ID_ADD_RECT_FILL, [this] { AddFillLayer(doc, nullptr, false); });
+    commands.Add(ID_ADD_ELLIPSE_FILL, [this] { AddFillLayer(doc, nullptr, true); });
     const auto whenReorderable = [this] { return CommandState{CanReorder(doc), false}; };
     commands.Add(
-        ID_EDIT_CLEAR, [this] { DeleteSelected(doc, nullptr); }, whenReorderable, changes);
+        ID_EDIT_CLEAR, [this] { DeleteSelected(doc, nullptr); }, whenReorderable);
     commands.Add(
-        ID_BRING_TO_FRONT, [this] { BringToFront(doc, nullptr); }, whenReorderable, changes);
+        ID_BRING_TO_FRONT, [this] { BringToFront(doc, nullptr); }, whenReorderable);
     commands.Add(
-        ID_SEND_TO_BACK, [this] { SendToBack(doc, nullptr); }, whenReorderable, changes);
-    commands.Add(
-        ID_EDIT_SELECT_ALL, [this] { SelectAll(doc, nullptr); }, {}, changes);
+        ID_SEND_TO_BACK, [this] { SendToBack(doc, nullptr); }, whenReorderable);
+    commands.Add(ID_EDIT_SELECT_ALL, [this] { SelectAll(doc, nullptr); });
     AddClipboardCommands();
     commands.Add(
         ID_PIVOT, [this] { TogglePivot(doc, nullptr); },
         [this] {
             return CommandState{true, IsPivotMode(doc)};
-        },
-        changes);
+        });
 }
 
 void CMainFrame::AddClipboardCommands() {
@@ -77,7 +62,6 @@ void CMainFrame::AddClipboardCommands() {
     connect(&Clipboard(), &QClipboard::dataChanged, this,
             [this] { canPaste = CanPaste(Clipboard().mimeData()); });
 
-    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
     commands.Add(
         ID_EDIT_COPY, [this] { CopyLayers(doc, Clipboard()); },
         [this] {
@@ -87,17 +71,16 @@ void CMainFrame::AddClipboardCommands() {
         ID_EDIT_CUT, [this] { CutLayers(doc, nullptr, Clipboard()); },
         [this] {
             return CommandState{CanReorder(doc), false};
-        },
-        changes);
+        });
     commands.Add(ID_COPY_COMPOSITE, [this] { CopyComposite(doc, Clipboard()); });
     const auto whenPastable = [this] { return CommandState{canPaste, false}; };
     commands.Add(
-        ID_EDIT_PASTE, [this] { PasteFromClipboard(std::nullopt); }, whenPastable, changes);
+        ID_EDIT_PASTE, [this] { PasteFromClipboard(std::nullopt); }, whenPastable);
     // The canvas's menu pastes toward the point it opened at.
     commands.Add(
         ID_EDIT_PASTE_HERE,
         [this](const CommandContext& context) { PasteFromClipboard(context.docPoint); },
-        whenPastable, changes);
+        whenPastable);
 }
 
 void CMainFrame::PasteFromClipboard(std::optional<QPoint> at) {

@@ -77,7 +77,6 @@ int CMainFrame::PaneColumnWidth() const {
 }
 
 void CMainFrame::SetPaneWidth(int width) {
-    paneWidth = width;
     // Before the window is laid out the splitter's total is not yet known; the
     // stretch factors then give the difference to the canvas alone.
     const int pane = qMax(0, width);

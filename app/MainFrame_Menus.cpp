@@ -2,8 +2,8 @@
 #include "app/MainFrame.h"
 
 #include "app/RecentFiles.h"
+#include "gui/CommandCatalog.h"
 #include "gui/CommandIds.h"
-#include "gui/CommandStrings.h"
 #include "gui/CommandTable.h"
 #include "gui/VectorIcon.h"
 
@@ -11,16 +11,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
-
-const char* const commandProperty = "vitrelleCommand";
-
-int CommandOf(const QAction* action) {
-    const QVariant value = action->property(commandProperty);
-    return value.isValid() ? value.toInt() : 0;
-}
 
 // A recent project as the File menu lists it: its number as mnemonic, then the
 // path with the home folder shortened and long paths cut in the middle.
@@ -39,60 +35,70 @@ QString RecentFileText(int index, const QString& path) {
 } // namespace
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int command, const QString& text) {
-    QAction* action = menu->addAction(text);
-    action->setProperty(commandProperty, command);
+    QAction* action = menu->addAction(text.isEmpty() ? CommandTextWithKey(command) : text);
+    action->setData(command);
     action->setStatusTip(CommandPrompt(command));
+    action->setToolTip(CommandTooltip(command));
+    // A toolbar button without a drawn icon shows this short text.
+    action->setIconText(CommandTooltip(command));
     action->setIcon(CommandIcon(command));
     action->setIconVisibleInMenu(false);
+    action->setCheckable(DescribeCommand(command).checkable);
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    commandActions.push_back({command, action});
     return action;
+}
+
+void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<int> commands) {
+    for (const int command : commands) {
+        if (command == 0)
+            menu->addSeparator();
+        else
+            AddCommand(menu, command);
+    }
 }
 
 void CMainFrame::CreateMenus() {
     QMenuBar* bar = menuBar();
 
     fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    QMenu* newMenu = fileMenu->addMenu(QStringLiteral("新規作成(&N)"));
-    AddCommand(newMenu, ID_FILE_NEW, QStringLiteral("新規プロジェクト(&N)"));
-    QMenu* openMenu = fileMenu->addMenu(QStringLiteral("開く(&O)"));
-    AddCommand(openMenu, ID_FILE_OPEN, QStringLiteral("プロジェクトを開く(&O)..."));
-    AddCommand(openMenu, ID_ADD_IMAGE_FILE, QStringLiteral("画像ファイルを追加(&I)..."));
-    AddCommand(fileMenu, ID_FILE_SAVE, QStringLiteral("上書き保存(&S)\tCtrl+S"));
-    AddCommand(fileMenu, ID_FILE_SAVE_AS, QStringLiteral("名前を付けて保存(&A)..."));
-    fileMenu->addSeparator();
-    recentPlaceholder =
-        AddCommand(fileMenu, ID_FILE_MRU_FILE1, QStringLiteral("最近使ったプロジェクト"));
-    fileMenu->addSeparator();
-    AddCommand(fileMenu, ID_APP_EXIT, QStringLiteral("Vitrelleの終了(&X)"));
+    AddCommand(fileMenu->addMenu(QStringLiteral("新規作成(&N)")), ID_FILE_NEW);
+    AddCommands(fileMenu->addMenu(QStringLiteral("開く(&O)")), {ID_FILE_OPEN, ID_ADD_IMAGE_FILE});
+    AddCommands(fileMenu, {ID_FILE_SAVE, ID_FILE_SAVE_AS, 0});
+    recentPlaceholder = AddCommand(fileMenu, ID_FILE_MRU_FILE1);
+    AddCommands(fileMenu, {0, ID_APP_EXIT});
     connect(fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFiles);
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-    AddCommand(edit, ID_EDIT_UNDO, QStringLiteral("元に戻す(&U)\tCtrl+Z"));
-    AddCommand(edit, ID_EDIT_REDO, QStringLiteral("やり直し(&R)\tCtrl+Y"));
-    edit->addSeparator();
-    AddCommand(edit, ID_EDIT_CUT, QStringLiteral("切り取り(&T)\tCtrl+X"));
-    AddCommand(edit, ID_EDIT_COPY, QStringLiteral("コピー(&C)\tCtrl+C"));
-    AddCommand(edit, ID_COPY_COMPOSITE, QStringLiteral("重ねた結果の画像をコピー(&K)"));
-    AddCommand(edit, ID_EDIT_PASTE, QStringLiteral("貼り付け(&P)\tCtrl+V"));
-    AddCommand(edit, ID_EDIT_CLEAR, QStringLiteral("削除(D)\tDelete"));
-    edit->addSeparator();
-    AddCommand(edit, ID_EDIT_SELECT_ALL, QStringLiteral("すべて選択(&A)\tCtrl+A"));
+    AddCommands(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_COPY_COMPOSITE,
+                       ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL});
     QMenu* add = edit->addMenu(QStringLiteral("追加(&I)"));
+    // The picture's item is shorter here than in the Open menu.
     AddCommand(add, ID_ADD_IMAGE_FILE, QStringLiteral("画像ファイル"));
-    AddCommand(add, ID_ADD_RECT_FILL, QStringLiteral("四角形塗りつぶしレイヤー"));
-    AddCommand(add, ID_ADD_ELLIPSE_FILL, QStringLiteral("楕円塗りつぶしレイヤー"));
-    edit->addSeparator();
-    AddCommand(edit, ID_PIVOT, QStringLiteral("ピボット(&O)"))->setCheckable(true);
+    AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
+    AddCommands(edit, {0, ID_PIVOT});
+    AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
-    QMenu* tools = bar->addMenu(QStringLiteral("ツール(&T)"));
-    AddCommand(tools, ID_TOOLS_SETTINGS, QStringLiteral("設定(&S)"));
-
-    QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    AddCommand(help, ID_HELP_HOMEPAGE, QStringLiteral("ホームページ(&H)"));
-    AddCommand(help, ID_APP_ABOUT, QStringLiteral("バージョン情報(&A)..."));
+    AddCommands(bar->addMenu(QStringLiteral("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
+    AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
+                {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
+                 ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
+                 ID_COMPARE_MAGENTA_GREEN});
+    AddCommands(bar->addMenu(QStringLiteral("計測(&M)")),
+                {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
+    AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
+                {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
+    AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+}
+
+QAction* CMainFrame::ActionOf(int command) const {
+    const auto first =
+        std::find_if(commandActions.begin(), commandActions.end(),
+                     [command](const CommandAction& item) { return item.command == command; });
+    return first != commandActions.end() ? first->action : nullptr;
 }
 
 void CMainFrame::CreateToolBar() {
@@ -100,29 +106,35 @@ void CMainFrame::CreateToolBar() {
     toolBar->setObjectName(QStringLiteral("standardToolBar"));
     toolBar->setMovable(false);
     toolBar->setIconSize(QSize(20, 20));
-    const int groups[][4] = {
-        {ID_FILE_SAVE},
-        {ID_EDIT_UNDO, ID_EDIT_REDO},
-        {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE},
-        {ID_ADD_IMAGE_FILE, ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL},
-        {ID_PIVOT},
+    constexpr int buttons[] = {
+        ID_FILE_SAVE,
+        0,
+        ID_EDIT_UNDO,
+        ID_EDIT_REDO,
+        0,
+        ID_EDIT_CUT,
+        ID_EDIT_COPY,
+        ID_EDIT_PASTE,
+        0,
+        ID_ADD_IMAGE_FILE,
+        ID_ADD_RECT_FILL,
+        ID_ADD_ELLIPSE_FILL,
+        0,
+        ID_PIVOT,
+        ID_TOOL_RULER,
+        0,
+        ID_COMPARE_DIFFERENCE,
+        ID_COMPARE_BLINK,
+        ID_COMPARE_SWIPE,
+        ID_COMPARE_TINT,
     };
-    const QList<QAction*> menuActions = menuBar()->findChildren<QAction*>();
-    for (const auto& group : groups) {
-        if (!toolBar->actions().isEmpty())
+    for (const int command : buttons) {
+        if (command == 0) {
             toolBar->addSeparator();
-        for (int command : group) {
-            if (command == 0)
-                continue;
-            // The button shares the first menu item of its command.
-            for (QAction* action : menuActions) {
-                if (CommandOf(action) == command) {
-                    action->setToolTip(CommandTooltip(command));
-                    toolBar->addAction(action);
-                    break;
-                }
-            }
+            continue;
         }
+        if (QAction* action = ActionOf(command))
+            toolBar->addAction(action);
     }
 }
 
@@ -141,12 +153,18 @@ void CMainFrame::CreateStatusBar() {
     pointerYPane = addPane(QStringLiteral("00000"));
     capsPane = addPane(QStringLiteral("CAP"));
     numPane = addPane(QStringLiteral("NUM"));
+    comparePane = new QLabel;
+    comparePane->setObjectName(QStringLiteral("comparePane"));
+    comparePane->hide();
+    // Before the pointer's position, after the message.
+    bar->insertPermanentWidget(1, comparePane);
 }
 
 void CMainFrame::RefreshRecentFiles() {
-    for (QAction* action : recentActions)
-        fileMenu->removeAction(action);
-    qDeleteAll(recentActions);
+    for (const CommandAction& recent : recentActions) {
+        fileMenu->removeAction(recent.action);
+        delete recent.action;
+    }
     recentActions.clear();
 
     const QStringList& paths = recentFiles.Paths();
@@ -154,25 +172,41 @@ void CMainFrame::RefreshRecentFiles() {
     for (int i = 0; i < paths.size(); ++i) {
         auto* action = new QAction(RecentFileText(i, paths[i]), fileMenu);
         const int command = ID_FILE_MRU_FILE1 + i;
-        action->setProperty(commandProperty, command);
-        action->setStatusTip(CommandPrompt(ID_FILE_MRU_FILE1));
+        action->setData(command);
+        action->setStatusTip(CommandPrompt(command));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         fileMenu->insertAction(recentPlaceholder, action);
-        recentActions << action;
+        recentActions.push_back({command, action});
     }
     UpdateCommandStates();
 }
 
+void CMainFrame::ScheduleCommandUpdate() {
+    if (updateScheduled)
+        return;
+    updateScheduled = true;
+    QTimer::singleShot(0, this, &CMainFrame::UpdateCommandStates);
+}
+
 void CMainFrame::UpdateCommandStates() {
-    for (QAction* action : findChildren<QAction*>()) {
-        const int command = CommandOf(action);
-        if (command == 0)
-            continue;
+    updateScheduled = false;
+    const auto apply = [this](const CommandAction& item, const CommandState& state) {
+        item.action->setEnabled(state.enabled);
+        if (item.action->isCheckable())
+            item.action->setChecked(state.checked);
+    };
+    for (const CommandAction& item : commandActions) {
         // The placeholder of the recent projects is shown greyed.
-        const CommandState state =
-            action == recentPlaceholder ? CommandState{false, false} : commands.State(command);
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked);
+        apply(item, item.action == recentPlaceholder ? CommandState{false, false}
+                                                     : commands.State(item.command));
     }
+    for (const CommandAction& item : recentActions)
+        apply(item, commands.State(item.command));
+}
+
+void CMainFrame::SetCompareStatus(const QString& text) {
+    if (!comparePane)
+        return;
+    comparePane->setText(text);
+    comparePane->setVisible(!text.isEmpty());
 }

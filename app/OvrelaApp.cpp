@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/RecoveryKeeper.h"
 #include "app/TerminationSignals.h"
+#include "canvas/OvrelaCtrl.h"
 #include "document/OvrelaDoc.h"
 #include "exchange/ClipboardCommands.h"
 #include "exchange/ExportFolder.h"
@@ -162,6 +163,8 @@ void COvrelaApp::OpenCommandLine(const QStringList& paths) {
     doc->InitialUpdateAllViews();
     for (const QString& path : paths)
         AddImageFile(*doc, nullptr, path);
+    if (auto* canvas = frame->findChild<COvrelaCtrl*>())
+        canvas->FitWhenShownIfLarger();
 }
 
 bool COvrelaApp::OfferLeftBehind(const QString& folder) {
@@ -209,21 +212,20 @@ void COvrelaApp::EndForSignal() {
 }
 
 void COvrelaApp::AddAppCommands() {
-    constexpr CommandEffect changes = CommandEffect::ChangesDocument;
-    commands.Add(
-        ID_FILE_NEW, [this] { OnFileNew(); }, {}, changes);
-    commands.Add(
-        ID_FILE_OPEN, [this] { OnFileOpen(); }, {}, changes);
+    commands.Add(ID_FILE_NEW, [this] { OnFileNew(); });
+    commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // Saving while a drag holds the state would save a state still changing:
+    // the catalog makes both wait for it.
+    commands.Add(ID_FILE_SAVE, [this] { doc->Save(); });
+    commands.Add(ID_FILE_SAVE_AS, [this] { doc->SaveAs(); });
     for (int i = 0; i < recentFileCount; ++i) {
         commands.Add(
             ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecent(i); },
             [this, i] {
                 return CommandState{i < recentFiles.Paths().size(), false};
-            },
-            changes);
+            });
     }
-    commands.Add(
-        ID_APP_EXIT, [this] { frame->close(); }, {}, changes);
+    commands.Add(ID_APP_EXIT, [this] { frame->close(); });
     commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.Add(ID_HELP_HOMEPAGE, [this] { OnHomePage(); });
     commands.Add(ID_TOOLS_SETTINGS, [this] { OnSettings(); });
@@ -290,21 +292,18 @@ void COvrelaApp::OnHomePage() {
     QDesktopServices::openUrl(QUrl(HomePageUrl(store)));
 }
 
-bool COvrelaApp::eventFilter(QObject* watched, QEvent* event) {
+bool COvrelaApp::eventFilter(QObject*, QEvent* event) {
     if (!frame)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        frame->SetInputSeen();
+        // A drag begins or ends: the document's commands wait or are free again.
+        frame->ScheduleCommandUpdate();
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (watched == frame->OuterSplitter())
-            frame->SetInputSeen();
+        frame->ScheduleCommandUpdate();
         const auto* key = static_cast<QKeyEvent*>(event);
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             frame->SetKeyLocks(key->nativeModifiers() & x11LockMask,

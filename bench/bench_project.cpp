@@ -1,8 +1,10 @@
 // Saving and opening a project of four 4000 x 3000 pictures, against a plain
-// copy of the same bytes measured in the same run. The composite is not
-// rendered: this is the project file alone.
+// copy of the same bytes measured in the same run, and the recovery copy of
+// the same project. The composite is not rendered: this is the project file
+// alone.
 
 #include "document/OvrelaDoc.h"
+#include "document/Recovery.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
 
@@ -145,6 +147,32 @@ void OpenManyPictures(benchmark::State& state) {
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The recovery copy: what the interface thread does (taking the snapshot)
+// against the whole write, which runs on a worker. The first must stay far
+// below 50 ms whatever the pictures weigh.
+void RecoverySnapshotOnInterfaceThread(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        std::optional<CRecoverySnapshot> snapshot = CRecoveryFile::Take(f.doc, false);
+        if (!snapshot)
+            state.SkipWithError("no snapshot");
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+
+void RecoveryWriteOnWorker(benchmark::State& state) {
+    Fixture& f = Shared();
+    CRecoveryFile recovery(f.folder.filePath(QStringLiteral("recovery")));
+    const std::optional<CRecoverySnapshot> snapshot = CRecoveryFile::Take(f.doc, true);
+    for (auto _ : state) {
+        if (!snapshot || !recovery.Write(*snapshot))
+            state.SkipWithError("recovery write failed");
+    }
+    recovery.Discard();
+}
+
+BENCHMARK(RecoverySnapshotOnInterfaceThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RecoveryWriteOnWorker)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainCopySynced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);

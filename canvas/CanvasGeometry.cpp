@@ -6,11 +6,11 @@
 #include <cmath>
 
 float CCanvasGeometry::Factor() const {
-    return ZoomFactor(zoomIndex);
+    return freeFactor.value_or(ZoomFactor(zoomIndex));
 }
 
 bool CCanvasGeometry::Enlarged() const {
-    return ClampZoomIndex(zoomIndex) >= zoomIndex100;
+    return !freeFactor && ClampZoomIndex(zoomIndex) >= zoomIndex100;
 }
 
 int CCanvasGeometry::Magnification() const {
@@ -49,6 +49,7 @@ void CCanvasGeometry::Resize(QSize newClient) {
 
 void CCanvasGeometry::Reset(int newZoomIndex) {
     zoomIndex = newZoomIndex;
+    freeFactor.reset();
     scroll = {0, 0};
 }
 
@@ -128,6 +129,14 @@ int CCanvasGeometry::WheelScrollTarget(int delta) const {
 }
 
 std::optional<int> CCanvasGeometry::WheelZoomIndex(int delta) const {
+    // From a fitted zoom the wheel goes to the next listed level either way.
+    if (freeFactor) {
+        if (delta > 0)
+            return *freeFactor < ZoomFactor(0) ? 0 : std::min(zoomIndex + 1, zoomIndexMax);
+        if (delta < 0 && *freeFactor > ZoomFactor(0))
+            return zoomIndex;
+        return std::nullopt;
+    }
     if (delta > 0 && zoomIndex < zoomIndexMax)
         return zoomIndex + 1;
     if (delta < 0 && zoomIndex > 0)
@@ -140,6 +149,7 @@ void CCanvasGeometry::ZoomAt(int newZoomIndex, QPoint at, std::optional<QSize> e
     const int ix = int(under.x);
     const int iy = int(under.y);
     zoomIndex = newZoomIndex;
+    freeFactor.reset();
     const float f = Factor();
     // Where the scroll position would put the pixel back under the point.
     const int sx = Enlarged() ? ix - int(float(at.x()) / f) : int(float(ix) * f) - at.x();
@@ -148,4 +158,56 @@ void CCanvasGeometry::ZoomAt(int newZoomIndex, QPoint at, std::optional<QSize> e
     scroll[0] = std::min(std::max(sx + margin, 0), maxScroll[0]);
     scroll[1] = std::min(std::max(sy + margin, 0), maxScroll[1]);
     UpdateScrollRanges(extent);
+}
+
+std::optional<float> CCanvasGeometry::FitFactor(const QRect& docRect) const {
+    if (docRect.isEmpty())
+        return std::nullopt;
+    // Without a scroll bar the extent with both margins must stay below the
+    // page (the bars reach one unit beyond the page).
+    const int room = 2 * margin + 1;
+    const int across = client.width() - room;
+    const int down = client.height() - room;
+    if (across <= 0 || down <= 0)
+        return std::nullopt;
+    const double exact =
+        std::min(double(across) / docRect.width(), double(down) / docRect.height());
+    if (exact < 1.0) {
+        // Truncated to a hundredth of a percent, so rounding never adds a pixel.
+        return float(std::max(std::floor(exact * 10000.0), 1.0) / 10000.0);
+    }
+    int level = zoomIndex100;
+    while (level < zoomIndexMax && double(ZoomFactor(level + 1)) <= exact)
+        ++level;
+    return ZoomFactor(level);
+}
+
+void CCanvasGeometry::SetFactor(float factor) {
+    freeFactor.reset();
+    zoomIndex = 0;
+    for (int level = 0; level <= zoomIndexMax; ++level) {
+        if (ZoomFactor(level) <= factor)
+            zoomIndex = level;
+    }
+    if (ZoomFactor(zoomIndex) != factor)
+        freeFactor = factor;
+}
+
+bool CCanvasGeometry::FitRect(const QRect& docRect, std::optional<QSize> extent) {
+    const std::optional<float> factor = FitFactor(docRect);
+    if (!factor)
+        return false;
+    SetFactor(*factor);
+    const float f = Factor();
+    const std::array<float, 2> centre{float(docRect.x()) + float(docRect.width()) / 2.0f,
+                                      float(docRect.y()) + float(docRect.height()) / 2.0f};
+    UpdateScrollRanges(extent);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float half = float(ClientLength(axis)) / 2.0f;
+        // The scroll position that puts the centre in the middle of the client.
+        const float wanted = Enlarged() ? centre[axis] + float(margin) - half / f
+                                        : centre[axis] * f + float(margin) - half;
+        scroll[axis] = std::clamp(int(std::lround(wanted)), 0, maxScroll[axis]);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "model/Geometry.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -47,7 +48,11 @@ public:
     static constexpr int wheelNotch = 120;
     static constexpr int wheelUnits = 24;
 
+    // The listed zoom level; for a fitted zoom between two levels, the one below
+    // it (0 below the first).
     int ZoomIndex() const { return zoomIndex; }
+    // A fitted zoom that is none of the listed levels (always below 100 %).
+    std::optional<float> FreeFactor() const { return freeFactor; }
     float Factor() const;
     bool Enlarged() const;
     // How many window pixels one back-buffer pixel covers: the zoom from 100 %
@@ -98,11 +103,22 @@ public:
     // place, unless the range's ends do not allow it.
     void ZoomAt(int newZoomIndex, QPoint at, std::optional<QSize> extent);
 
+    // The largest zoom at which the document rectangle fits in the client
+    // area with the margins: any factor below 100 %, the largest listed level
+    // that fits from 100 % upward (the back buffer magnifies by whole pixels).
+    // Nothing for an empty rectangle or client.
+    std::optional<float> FitFactor(const QRect& docRect) const;
+    // Zooms to the fit factor of the rectangle and centres it as far as the
+    // scroll ranges allow. False when nothing could be fitted.
+    bool FitRect(const QRect& docRect, std::optional<QSize> extent);
+
 private:
     static int Axis(ScrollAxis axis) { return int(axis); }
     int ClientLength(int axis) const { return axis == 0 ? client.width() : client.height(); }
+    void SetFactor(float factor);
 
     int zoomIndex = 3;
+    std::optional<float> freeFactor;
     std::array<int, 2> scroll{};
     std::array<int, 2> maxScroll{};
     std::array<int, 2> extentUnits{};

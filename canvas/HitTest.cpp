@@ -122,6 +122,9 @@ CHitResult HitTest(CKLayerList& list, const CCanvasGeometry& geometry, QPoint p,
         for (int i = list.Count() - 1; i >= 0; --i) {
             if (!list.layers[i]->renderMark)
                 continue;
+            // A hidden layer is not drawn: its handles are not there to grab.
+            if (list.layers[i]->hidden)
+                break;
             const ScreenBox box = BoxOf(list, i, geometry, p, resizing);
             if (const int code = HandleUnder(box); code != CodeNothing) {
                 result.hit = {HitHandle, i, code, list.layers[i]->GetRotation()};
@@ -136,7 +139,8 @@ CHitResult HitTest(CKLayerList& list, const CCanvasGeometry& geometry, QPoint p,
     }
     const auto firstHolding = [&](int lowest, auto wanted) -> bool {
         for (int i = list.Count() - 1; i >= lowest; --i) {
-            if (wanted(i) && BoxOf(list, i, geometry, p, resizing).Holds()) {
+            if (wanted(i) && !list.layers[i]->hidden &&
+                BoxOf(list, i, geometry, p, resizing).Holds()) {
                 result.hit = {HitBody, i, CodeInside, 0};
                 return true;
             }

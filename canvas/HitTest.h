@@ -53,7 +53,7 @@ struct CHitResult {
 
 // What lies under a client point of the canvas showing list: the pivot marker
 // while the pivot tool is on, a handle of the one selected layer, else the
-// frontmost layer containing the point. With preferSelected and
+// frontmost layer containing the point; hidden layers are never found. With preferSelected and
 // hitInteriorOnSel a selected layer is found before the layers in front of it.
 // Leaves the selection in the layers' render marks.
 CHitResult HitTest(CKLayerList& list, const CCanvasGeometry& geometry, QPoint client,

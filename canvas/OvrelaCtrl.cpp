@@ -2,7 +2,6 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
-#include "canvas/tools/SelectTool.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/InternalUpdateAnchor.h"
@@ -41,8 +40,7 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
             ScrollCommandOn(axis, ScrollCommand::ThumbPosition, Bar(axis)->value());
         });
     }
-    tool = std::make_unique<CSelectTool>(*this);
-    SetCursorIndex(CursorArrow);
+    SetTool(CanvasTools().front().id);
     connect(&levels, &CBackgroundLevels::levelBuilt, this, &COvrelaCtrl::RefreshWhenReady);
 }
 
@@ -51,6 +49,19 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
 COvrelaCtrl::~COvrelaCtrl() {
     if (tool->Dragging())
         tool->Cancel();
+}
+
+void COvrelaCtrl::SetTool(CanvasToolId id) {
+    // The drag of the tool that goes ends as its release would have.
+    if (tool && tool->Dragging())
+        tool->Cancel();
+    tool = CreateCanvasTool(id, *this);
+    toolId = id;
+    SetCursorIndex(CursorArrow);
+    // A tool may show the document other than it is (a preview).
+    compositeDirty = true;
+    RepaintOverlay();
+    Q_EMIT toolChanged();
 }
 
 COvrelaDoc* COvrelaCtrl::Document() const {
@@ -223,6 +234,8 @@ void COvrelaCtrl::resizeEvent(QResizeEvent*) {
     compositeDirty = true;
     UpdateScrollRanges();
     Invalidate();
+    if (pendingFit && isVisible())
+        TakePendingFit();
 }
 
 void COvrelaCtrl::wheelEvent(QWheelEvent* event) {
@@ -240,6 +253,8 @@ void COvrelaCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
+    if (NudgeKey(*event))
+        return event->accept();
     const auto scroll = [&](ScrollAxis axis, ScrollCommand command) {
         ScrollCommandOn(axis, command);
         event->accept();
@@ -257,6 +272,12 @@ void COvrelaCtrl::keyPressEvent(QKeyEvent* event) {
         return scroll(ScrollAxis::Vertical, ScrollCommand::PageUp);
     case Qt::Key_PageDown:
         return scroll(ScrollAxis::Vertical, ScrollCommand::PageDown);
+    case peekKey:
+        if (event->modifiers() == Qt::NoModifier && !event->isAutoRepeat() && Peek(true)) {
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         if (tool->Dragging()) {
             CancelMode();
@@ -307,7 +328,11 @@ bool COvrelaCtrl::HandleAppMessage(QEvent* event) {
         return true;
     }
     if (const auto* zoom = PayloadOf<SetZoomMessage>(event)) {
-        if (zoom->zoomIndex != geometry.ZoomIndex())
+        if (zoom->fit == ZoomFit::Window)
+            FitToWindow();
+        else if (zoom->fit == ZoomFit::Selection)
+            FitToSelection();
+        else if (zoom->zoomIndex != geometry.ZoomIndex() || geometry.FreeFactor())
             ZoomAt(zoom->zoomIndex, QPoint(0, 0));
         AnswerAppMessage(event, 1);
         return true;

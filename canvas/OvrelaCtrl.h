@@ -2,7 +2,11 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CompareView.h"
 #include "canvas/tools/CanvasTool.h"
+#include "canvas/tools/CanvasTools.h"
+#include "edits/MeasureEdits.h"
+#include "edits/NudgeEdits.h"
 #include "render/BackgroundLevels.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
@@ -12,8 +16,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -24,6 +30,7 @@ class CPictureNotifier;
 class COvrelaDoc;
 class COvrelaView;
 struct CommandState;
+class QKeyEvent;
 class QScrollBar;
 
 // The canvas: the child window of the view that shows the document's current
@@ -42,8 +49,9 @@ public:
 
     // The view bar is told of every zoom change.
     void SetViewBar(QObject* bar) { viewBar = bar; }
-    // The frame's commands, which the context menu shows and runs.
-    void SetCommandTable(const CCommandTable* table) { commands = table; }
+    // The frame's commands, which the context menu shows and runs; the canvas
+    // adds its own, placing and releasing the pivot, to them.
+    void SetCommandTable(CCommandTable* table);
 
     const CCanvasGeometry& Geometry() const override { return geometry; }
     KPointF ClientToDoc(QPoint client) const { return geometry.ClientToDoc(client); }
@@ -51,6 +59,14 @@ public:
 
     void ZoomAt(int zoomIndex, QPoint client);
     void ResetForDocument(int zoomIndex);
+    // The largest zoom that shows the whole canvas, or the selected layers,
+    // and centres it; any factor below 100 %.
+    void FitToWindow();
+    void FitToSelection();
+    bool CanFitSelection() const;
+    // A project made from pictures: fitted to the window once the canvas has
+    // its size, when it would not fit at the zoom it has.
+    void FitWhenShownIfLarger();
     // Runs the pointer's handling again where it last was, so the cursor and a
     // drag follow a change of the keys or the view at once.
     void ResyncMouseMove();
@@ -69,16 +85,44 @@ public:
     // dropped layers.
     QPoint LastPointerPosition() const { return lastPointer; }
     bool DragInProgress() const { return tool->Dragging(); }
+
+    // What the left button does; see canvas/tools/CanvasTools.h.
+    void SetTool(CanvasToolId id);
+    CanvasToolId Tool() const { return toolId; }
+    CCanvasTool* CurrentTool() const { return tool.get(); }
     bool PointerOverApp() const { return pointerOverApp; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
+
+    // The compare views (OvrelaCtrl_Compare.cpp): they change only what the
+    // canvas shows, never the document.
+    const CCompareOptions& CompareOptions() const { return compare; }
+    void SetCompareMode(CompareMode mode);
+    // The view bar's settings: the threshold, ignoring anti-aliasing, and the
+    // blink interval in ms.
+    void SetCompareSettings(double threshold, bool ignoreAntialiasing, int blinkInterval);
+    // Is there a layer to compare: an image or fill layer selected?
+    bool CanCompare() const;
+    // Which side the blink view or the peek key shows now.
+    bool ShowsBehind() const {
+        return peeking || (compare.mode == CompareMode::Blink && blinkBehind);
+    }
+    const CCompareCache& CompareCache() const { return compareCache; }
+    // The document changed: the views draw their pictures afresh.
+    void InvalidateCompare();
+    // The status bar's count follows soon, after what changed settles.
+    void RefreshCompareStatusSoon();
+    // The key held to show B alone.
+    static constexpr int peekKey = Qt::Key_B;
+    // The line the ruler measured, while it is the tool and not dragging.
+    std::optional<CMeasuredLine> RulerLine() const;
+    // How "長さを指定" asks for the length; a dialog unless set.
+    std::function<std::optional<CLengthRequest>(double measured)> askLength;
 
     // The context menu last opened, while it is open.
     QMenu* ContextMenu() const { return contextMenu; }
     // The client point of the last right-button release.
     QPoint ContextPoint() const { return contextPoint; }
-    CommandState MenuCommandState(int command) const;
-    void RunMenuCommand(int command);
 
     CImageResizeCache& ResizeCache() { return resizeCache; }
     CLowResCache& LowResCache() { return lowResCache; }
@@ -97,22 +141,35 @@ public:
     void SetCursorIndex(int index) override;
     void ReportPointer(QPoint docPoint) override;
     void TakeFocus() override;
+    void ToolStateChanged() override { Q_EMIT toolStateChanged(); }
 
 Q_SIGNALS:
+    // A compare view was turned on or off.
+    void compareShown(bool shown);
     // The document pixel under the pointer, or noPointer twice when the
     // pointer left the canvas.
     void pointerPositionChanged(int x, int y);
+    // The compare views' count for the status bar; empty when none is shown.
+    void compareStatusChanged(const QString& text);
+    // Another tool became current, or the current one changed what it shows
+    // beside the canvas.
+    void toolChanged();
+    void toolStateChanged();
+    // A line for the status bar, after a command of the canvas.
+    void statusMessage(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -134,6 +191,18 @@ private:
     void ScrollTo(ScrollAxis axis, int position);
     QScrollBar* Bar(ScrollAxis axis) const;
     bool HandleAppMessage(QEvent* event);
+    // Fitting the view (OvrelaCtrl_Fit.cpp).
+    void FitTo(const QRect& docRect);
+    void ReportZoom();
+    void TakePendingFit();
+    void AddViewCommands(CCommandTable& table);
+    // Alt+arrow moves the selected layers (OvrelaCtrl_Fit.cpp).
+    bool NudgeKey(const QKeyEvent& event);
+    // The ruler's commands (OvrelaCtrl_Ruler.cpp).
+    void AddRulerCommands(CCommandTable& table);
+    bool CanEditFromRuler() const;
+    void Straighten(LineDirection direction);
+    void ScaleToLength();
     void OnPointerOverApp(bool over);
     void OnCtrlKeyChanged(bool down);
     int CurrentButtons() const;
@@ -143,14 +212,27 @@ private:
     void RightPress(QPoint at);
     void RightRelease(QPoint at);
     void ShowContextMenu();
-    void SetPivotHere();
-    void ReleasePivot();
+    void AddPivotCommands(CCommandTable& table);
+    // Choosing the point-pair tool and aligning automatically (OvrelaCtrl_Align.cpp).
+    void AddAlignCommands(CCommandTable& table);
+    void AlignAutomatically();
     // The document pixel under a client point, where pasted and dropped
     // blocks go toward.
     QPoint DocPixelAt(QPoint client) const;
 
     // Pictures and project files dropped on the canvas (OvrelaCtrl_Drop.cpp).
     int Drop(const QDropEvent& event);
+
+    // The compare views (OvrelaCtrl_Compare.cpp).
+    void AddCompareCommands(CCommandTable& table);
+    void AddCompareView(CCommandTable& table, int command, CompareMode mode);
+    bool ComparesNow() const;
+    void PaintCompare(QPainter& painter, const CKLayerList& list, int index);
+    void PaintSwipe(QPainter& painter, const CCompareFrame& frame, const QRectF& target);
+    void PaintSideLabel(QPainter& painter, const QString& text, QPoint corner, bool alignRight);
+    void RefreshCompareStatus();
+    bool Peek(bool down);
+    void ApplySwipeDirection();
 
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
@@ -173,17 +255,32 @@ private:
     QImage backBuffer;
     bool compositeDirty = true;
     bool compositeComplete = true;
+    // The state the back buffer shows.
+    std::weak_ptr<CKLayerList> renderedList;
     bool pointerOverApp = false;
     bool ctrlDown = false;
     // While set, the scroll bars' signals are the program's own changes.
     int updatingBars = 0;
+    bool pendingFit = false;
+    CNudgeRun nudges;
 
     QPoint lastPointer;
     int lastFlags = 0;
-    const CCommandTable* commands = nullptr;
+    CCommandTable* commands = nullptr;
     QPointer<QMenu> contextMenu;
     QPoint contextPoint;
     std::unique_ptr<CCanvasTool> tool;
+    CanvasToolId toolId{};
+
+    CCompareOptions compare;
+    CCompareCache compareCache;
+    QTimer blinkTimer;
+    bool blinkBehind = false;
+    bool peeking = false;
+    bool statusScheduled = false;
+    QString compareStatus;
+    // The back buffer holds the checkerboard alone, for a compare view.
+    bool bufferHoldsCompare = false;
 };
 
 // The key flags of a mouse message.

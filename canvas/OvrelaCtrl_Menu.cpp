@@ -1,6 +1,6 @@
 // The right button on the canvas: it picks the layer under the pointer and
-// opens the canvas's menu. The document's commands there run through the
-// frame's command table; placing and releasing the pivot are the canvas's own.
+// opens the canvas's menu. Its commands run through the frame's command table,
+// to which the canvas adds placing and releasing the pivot.
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
@@ -18,27 +18,56 @@
 
 namespace {
 
-struct MenuItem {
-    int command; // 0: a separator
-    const char* text;
-};
-
-constexpr MenuItem canvasMenu[] = {
-    {ID_EDIT_CUT, "切り取り(&T)"},
-    {ID_EDIT_COPY, "コピー(&C)"},
-    {ID_EDIT_PASTE_HERE, "貼り付け(&P)"},
-    {ID_EDIT_CLEAR, "削除(D)"},
-    {0, nullptr},
-    {ID_BRING_TO_FRONT, "最前面へ(&R)"},
-    {ID_SEND_TO_BACK, "最背面へ(K)"},
-    {0, nullptr},
-    {ID_EDIT_SELECT_ALL, "すべて選択(&A)"},
-    {0, nullptr},
-    {ID_SET_PIVOT_HERE, "ここにピボットを設定(&O)"},
-    {ID_RELEASE_PIVOT, "ピボット解除(&F)"},
+constexpr int canvasMenu[] = {
+    ID_EDIT_CUT,
+    ID_EDIT_COPY,
+    ID_EDIT_PASTE_HERE,
+    ID_EDIT_CLEAR,
+    0,
+    ID_BRING_TO_FRONT,
+    ID_SEND_TO_BACK,
+    0,
+    ID_EDIT_SELECT_ALL,
+    0,
+    ID_SET_PIVOT_HERE,
+    ID_RELEASE_PIVOT,
 };
 
 } // namespace
+
+void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
+    commands = table;
+    if (!table)
+        return;
+    AddPivotCommands(*table);
+    AddViewCommands(*table);
+    AddRulerCommands(*table);
+    AddCompareCommands(*table);
+    AddAlignCommands(*table);
+}
+
+void COvrelaCtrl::AddPivotCommands(CCommandTable& table) {
+    const auto hasDocument = [this] { return CommandState{Document() != nullptr, false}; };
+    table.Add(
+        ID_SET_PIVOT_HERE,
+        [this](const CommandContext& context) {
+            if (COvrelaDoc* doc = Document())
+                ::SetPivotAt(*doc, &view, context.docPoint.value_or(DocPixelAt(contextPoint)));
+            RepaintOverlay();
+        },
+        hasDocument);
+    table.Add(
+        ID_RELEASE_PIVOT,
+        [this] {
+            if (COvrelaDoc* doc = Document())
+                ::ReleasePivot(*doc, &view);
+            RepaintOverlay();
+        },
+        [this] {
+            const COvrelaDoc* doc = Document();
+            return CommandState{doc && doc->Current() && doc->Current()->pivotMode, false};
+        });
+}
 
 void COvrelaCtrl::RightPress(QPoint at) {
     COvrelaDoc* doc = Document();
@@ -60,75 +89,13 @@ void COvrelaCtrl::RightRelease(QPoint at) {
     ShowContextMenu();
 }
 
-CommandState COvrelaCtrl::MenuCommandState(int command) const {
-    const COvrelaDoc* doc = Document();
-    const bool idle = doc && !doc->InteractionOpen();
-    switch (command) {
-    case ID_SET_PIVOT_HERE:
-        return {idle, false};
-    case ID_RELEASE_PIVOT:
-        return {idle && doc->Current() && doc->Current()->pivotMode, false};
-    default:
-        break;
-    }
-    // Without the frame's commands nobody answers, and the item is disabled.
-    return commands ? commands->State(command) : CommandState{false, false};
-}
-
-void COvrelaCtrl::RunMenuCommand(int command) {
-    if (!MenuCommandState(command).enabled)
-        return;
-    switch (command) {
-    case ID_SET_PIVOT_HERE:
-        SetPivotHere();
-        break;
-    case ID_RELEASE_PIVOT:
-        ReleasePivot();
-        break;
-    case ID_EDIT_PASTE_HERE:
-        commands->Run(command, {DocPixelAt(lastPointer)});
-        break;
-    default:
-        commands->Run(command);
-        break;
-    }
-}
-
 void COvrelaCtrl::ShowContextMenu() {
     delete contextMenu;
-    contextMenu = new QMenu(this);
-    contextMenu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const MenuItem& item : canvasMenu) {
-        if (item.command == 0) {
-            contextMenu->addSeparator();
-            continue;
-        }
-        QAction* action = contextMenu->addAction(QString::fromUtf8(item.text));
-        action->setData(item.command);
-        const CommandState state = MenuCommandState(item.command);
-        action->setEnabled(state.enabled);
-        action->setCheckable(state.checked);
-        action->setChecked(state.checked);
-        const int command = item.command;
-        // Queued, so the menu has closed before the command changes the document.
-        connect(
-            action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); },
-            Qt::QueuedConnection);
-    }
-    ShowCommandPrompts(contextMenu, this);
+    // Without the frame's commands nobody answers, and every item is disabled.
+    static const CCommandTable none;
+    contextMenu = CreateCommandMenu(canvasMenu, commands ? *commands : none, this,
+                                    {DocPixelAt(contextPoint)});
     contextMenu->popup(viewport()->mapToGlobal(contextPoint));
-}
-
-void COvrelaCtrl::SetPivotHere() {
-    if (COvrelaDoc* doc = Document())
-        SetPivotAt(*doc, &view, DocPixelAt(contextPoint));
-    RepaintOverlay();
-}
-
-void COvrelaCtrl::ReleasePivot() {
-    if (COvrelaDoc* doc = Document())
-        ::ReleasePivot(*doc, &view);
-    RepaintOverlay();
 }
 
 QPoint COvrelaCtrl::DocPixelAt(QPoint client) const {

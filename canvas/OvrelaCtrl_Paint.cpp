@@ -4,6 +4,7 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
+#include "compare/CompareSources.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "imaging/CacheMan.h"
@@ -15,13 +16,22 @@
 
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
     const COvrelaDoc* doc = Document();
-    const LayerListPtr list = doc ? doc->Current() : nullptr;
-    if (compositeDirty)
-        RenderComposite(list);
+    const LayerListPtr list = doc ? tool->Shown(doc->Current()) : nullptr;
+    // A compare view keeps only the checkerboard in the buffer and draws its
+    // own pictures over it; a tool's preview may come or go with no change of
+    // the document.
+    const std::optional<int> compared =
+        list && ComparesNow() ? CompareLayerIndex(*list) : std::nullopt;
+    if (compositeDirty || bufferHoldsCompare != compared.has_value() ||
+        (!compared && renderedList.lock() != list))
+        RenderComposite(compared ? nullptr : list);
+    bufferHoldsCompare = compared.has_value();
     QPainter painter(viewport());
     const int n = geometry.Magnification();
     const QRect shown = VisibleBufferRect();
     painter.drawImage(QRect(0, 0, shown.width() * n, shown.height() * n), backBuffer, shown);
+    if (compared)
+        PaintCompare(painter, *list, *compared);
     if (list && (pointerOverApp || tool->Dragging()))
         tool->PaintOverlay(painter, *list);
 }
@@ -38,6 +48,8 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     if (backBuffer.size() != geometry.BackBufferSize())
         backBuffer = QImage(geometry.BackBufferSize(), QImage::Format_RGB32);
     compositeDirty = false;
+    compositeComplete = true;
+    renderedList = list;
     const QRect visible = VisibleBufferRect();
     if (visible.isEmpty() || backBuffer.isNull())
         return;

@@ -8,6 +8,7 @@
 class CAppSettings;
 class COvrelaCtrl;
 class COvrelaViewBar;
+class CPointPairPanel;
 
 // The document's view: the view bar on top and the canvas below it. It tells
 // the canvas what the document reports: a changed selection only repaints the
@@ -22,6 +23,8 @@ public:
     COvrelaDoc* Document() const { return link.Document(); }
     COvrelaCtrl* Ctrl() const { return ctrl; }
     COvrelaViewBar* Bar() const { return bar; }
+    // Beside the canvas while the point-pair tool is current.
+    CPointPairPanel* PointPairs() const { return pointPairs; }
 
     void OnUpdate(CDocView* sender, int hint) override;
     // A new or opened project: scroll positions 0, the default zoom, caches empty.
@@ -33,5 +36,6 @@ private:
     CAppSettings& settings;
     COvrelaViewBar* bar;
     COvrelaCtrl* ctrl;
+    CPointPairPanel* pointPairs;
     CDocViewLink link;
 };

@@ -1,32 +1,30 @@
 #include "gui/CommandMenu.h"
 
-#include "gui/CommandStrings.h"
-#include "gui/CommandTable.h"
+#include "gui/CommandCatalog.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QStatusTipEvent>
 
-QMenu* CreateCommandMenu(std::span<const CommandMenuItem> items, const CCommandTable& commands,
-                         QWidget* parent) {
+QMenu* CreateCommandMenu(std::span<const int> items, const CCommandTable& commands, QWidget* parent,
+                         const CommandContext& context) {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const CommandMenuItem& item : items) {
-        if (item.command == 0) {
+    for (const int command : items) {
+        if (command == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(item.text);
-        action->setData(item.command);
-        const CommandState state = commands.State(item.command);
+        QAction* action = menu->addAction(CommandText(command));
+        action->setData(command);
+        const CommandState state = commands.State(command);
         action->setEnabled(state.enabled);
-        if (state.checked) {
-            action->setCheckable(true);
-            action->setChecked(true);
-        }
-        const int command = item.command;
-        QObject::connect(action, &QAction::triggered, menu,
-                         [&commands, command] { commands.Run(command); });
+        action->setCheckable(DescribeCommand(command).checkable);
+        action->setChecked(state.checked);
+        QObject::connect(
+            action, &QAction::triggered, parent,
+            [&commands, command, context] { commands.Run(command, context); },
+            Qt::QueuedConnection);
     }
     ShowCommandPrompts(menu, parent);
     return menu;

@@ -1,14 +1,15 @@
 #include "gui/CommandTable.h"
 
-void CCommandTable::Add(int command, Handler handler, UpdateRule rule, CommandEffect effect) {
-    entries[command] = Entry{std::move(handler), std::move(rule), effect};
+#include "gui/CommandCatalog.h"
+
+void CCommandTable::Add(int command, Handler handler, UpdateRule rule) {
+    entries[command] = Entry{std::move(handler), std::move(rule)};
 }
 
-void CCommandTable::Add(int command, std::function<void()> handler, UpdateRule rule,
-                        CommandEffect effect) {
+void CCommandTable::Add(int command, std::function<void()> handler, UpdateRule rule) {
     Add(
         command, [handler = std::move(handler)](const CommandContext&) { handler(); },
-        std::move(rule), effect);
+        std::move(rule));
 }
 
 CommandState CCommandTable::State(int command) const {
@@ -17,7 +18,8 @@ CommandState CCommandTable::State(int command) const {
         return {false, false};
     const Entry& entry = found->second;
     CommandState state = entry.rule ? entry.rule() : CommandState{};
-    if (entry.effect == CommandEffect::ChangesDocument && documentBusy && documentBusy())
+    const bool changesDocument = DescribeCommand(command).effect == CommandEffect::ChangesDocument;
+    if (changesDocument && documentBusy && documentBusy())
         state.enabled = false;
     return state;
 }

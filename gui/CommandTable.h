@@ -18,14 +18,15 @@ struct CommandContext {
     std::optional<QPoint> docPoint;
 };
 
-// What a command does to the document: commands that change it or move
-// through its history wait while a drag or another continuous edit holds on
-// to its current state.
+// What a command does to the document, as the command catalog describes it:
+// commands that change it or move through its history wait while a drag or
+// another continuous edit holds on to its current state.
 enum class CommandEffect { ReadsOnly, ChangesDocument };
 
 // Who answers each command: a handler and the rule that says whether it is
 // enabled. Menus, the toolbar, context menus and shortcuts all run commands
-// through this table, so one rule governs every way of reaching a command.
+// through this table, so one rule governs every way of reaching a command;
+// what a command shows is described in gui/CommandCatalog.h.
 class CCommandTable {
 public:
     using Handler = std::function<void(const CommandContext&)>;
@@ -33,15 +34,13 @@ public:
 
     // Without a rule the command is always enabled. A later entry for the same
     // command replaces the earlier one.
-    void Add(int command, Handler handler, UpdateRule rule = {},
-             CommandEffect effect = CommandEffect::ReadsOnly);
+    void Add(int command, Handler handler, UpdateRule rule = {});
     // The same for a command that needs no context.
-    void Add(int command, std::function<void()> handler, UpdateRule rule = {},
-             CommandEffect effect = CommandEffect::ReadsOnly);
+    void Add(int command, std::function<void()> handler, UpdateRule rule = {});
     bool Has(int command) const { return entries.count(command) != 0; }
 
-    // While this says the document is busy, every command that changes it is
-    // disabled.
+    // While this says the document is busy, every command the catalog says
+    // changes it is disabled.
     void SetDocumentBusy(std::function<bool()> busy) { documentBusy = std::move(busy); }
 
     // A command nobody answers is disabled.
@@ -54,7 +53,6 @@ private:
     struct Entry {
         Handler handler;
         UpdateRule rule;
-        CommandEffect effect = CommandEffect::ReadsOnly;
     };
     std::map<int, Entry> entries;
     std::function<bool()> documentBusy;

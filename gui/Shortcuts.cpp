@@ -1,29 +1,32 @@
 #include "gui/Shortcuts.h"
 
-#include "gui/CommandIds.h"
+#include "gui/CommandCatalog.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
-constexpr Shortcut fullTable[] = {
-    {ID_EDIT_COPY, ModCtrl, Qt::Key_C},       {ID_EDIT_COPY, ModCtrl, Qt::Key_Insert},
-    {ID_EDIT_CUT, ModShift, Qt::Key_Delete},  {ID_EDIT_CUT, ModCtrl, Qt::Key_X},
-    {ID_EDIT_PASTE, ModCtrl, Qt::Key_V},      {ID_EDIT_PASTE, ModShift, Qt::Key_Insert},
-    {ID_EDIT_CLEAR, 0, Qt::Key_Delete},       {ID_EDIT_UNDO, ModAlt, Qt::Key_Backspace},
-    {ID_EDIT_UNDO, ModCtrl, Qt::Key_Z},       {ID_EDIT_REDO, ModCtrl, Qt::Key_Y},
-    {ID_EDIT_SELECT_ALL, ModCtrl, Qt::Key_A}, {ID_FILE_SAVE, ModCtrl, Qt::Key_S},
-};
+// The keys of the commands whose scope reaches as far as asked.
+std::vector<Shortcut> KeysOf(bool everywhereOnly) {
+    std::vector<Shortcut> table;
+    for (const CommandDescription& command : CommandCatalog()) {
+        if (everywhereOnly && command.scope != KeyScope::Everywhere)
+            continue;
+        for (const KeyChord& chord : command.keys) {
+            if (chord.key)
+                table.push_back({command.id, chord.modifiers, chord.key});
+        }
+    }
+    return table;
+}
 
-constexpr Shortcut undoTable[] = {
-    {ID_EDIT_UNDO, ModAlt, Qt::Key_Backspace},
-    {ID_EDIT_UNDO, ModCtrl, Qt::Key_Z},
-    {ID_EDIT_REDO, ModCtrl, Qt::Key_Y},
-    {ID_FILE_SAVE, ModCtrl, Qt::Key_S},
-};
+const std::vector<Shortcut> fullTable = KeysOf(false);
+const std::vector<Shortcut> undoTable = KeysOf(true);
 
 } // namespace
 

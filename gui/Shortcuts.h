@@ -21,6 +21,8 @@ struct Shortcut {
 
 enum ShortcutModifier { ModCtrl = 8, ModShift = 4, ModAlt = 32 };
 
+// Both tables come from the keys of the command catalog (gui/CommandCatalog.h):
+// every key, and the keys of the commands whose scope is everywhere.
 extern const std::span<const Shortcut> fullShortcuts;
 extern const std::span<const Shortcut> undoShortcuts;
 

@@ -1,6 +1,6 @@
 #include "gui/VectorIcon.h"
 
-#include "gui/CommandIds.h"
+#include "gui/CommandCatalog.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -157,44 +157,64 @@ void Pivot(QPainter& p) {
     p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
 }
 
+// A straight rule lying diagonally, with its ticks.
+void Ruler(QPainter& p) {
+    p.save();
+    p.translate(8, 8);
+    p.rotate(-45);
+    p.setPen(Pen(ink));
+    p.setBrush(QColor(230, 190, 80));
+    p.drawRect(QRectF(-7.5, -2.5, 15, 5));
+    for (int tick = -5; tick <= 5; tick += 2)
+        p.drawLine(QPointF(tick, -2.5), QPointF(tick, tick % 4 == 1 ? 0.5 : -0.5));
+    p.restore();
+}
+
 } // namespace
 
 QIcon VectorIcon(IconPainter paint) {
     return QIcon(new CVectorIconEngine(std::move(paint)));
 }
 
-QIcon CommandIcon(int command) {
-    switch (command) {
-    case ID_FILE_SAVE:
+QIcon GlyphIcon(CommandGlyph glyph) {
+    switch (glyph) {
+    case CommandGlyph::Save:
         return VectorIcon(Save);
-    case ID_EDIT_UNDO:
+    case CommandGlyph::Undo:
         return VectorIcon([](QPainter& p) { CurvedArrow(p, false); });
-    case ID_EDIT_REDO:
+    case CommandGlyph::Redo:
         return VectorIcon([](QPainter& p) { CurvedArrow(p, true); });
-    case ID_EDIT_CUT:
+    case CommandGlyph::Cut:
         return VectorIcon(Cut);
-    case ID_EDIT_COPY:
+    case CommandGlyph::Copy:
         return VectorIcon(Copy);
-    case ID_EDIT_PASTE:
+    case CommandGlyph::Paste:
         return VectorIcon(Paste);
-    case ID_ADD_IMAGE_FILE:
+    case CommandGlyph::AddPicture:
         return VectorIcon([](QPainter& p) {
             Picture(p);
             PlusBadge(p);
         });
-    case ID_ADD_RECT_FILL:
+    case CommandGlyph::AddRect:
         return VectorIcon([](QPainter& p) {
             FillShape(p, false);
             PlusBadge(p);
         });
-    case ID_ADD_ELLIPSE_FILL:
+    case CommandGlyph::AddEllipse:
         return VectorIcon([](QPainter& p) {
             FillShape(p, true);
             PlusBadge(p);
         });
-    case ID_PIVOT:
+    case CommandGlyph::Pivot:
         return VectorIcon(Pivot);
-    default:
-        return {};
+    case CommandGlyph::Ruler:
+        return VectorIcon(Ruler);
+    case CommandGlyph::None:
+        break;
     }
+    return {};
+}
+
+QIcon CommandIcon(int command) {
+    return GlyphIcon(DescribeCommand(command).glyph);
 }

@@ -12,5 +12,9 @@ class QPainter;
 using IconPainter = std::function<void(QPainter&)>;
 QIcon VectorIcon(IconPainter paint);
 
-// The toolbar's icons, by command number; an empty icon for others.
+enum class CommandGlyph;
+
+// The drawn pictures of commands; an empty icon for CommandGlyph::None and for
+// commands without.
+QIcon GlyphIcon(CommandGlyph glyph);
 QIcon CommandIcon(int command);

@@ -1,10 +1,11 @@
 #include "gui/WidgetPrompt.h"
 
-#include "gui/CommandStrings.h"
+#include "gui/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRegularExpression>
 
 namespace {
@@ -45,6 +46,32 @@ QMessageBox::StandardButtons ButtonsOf(CUserPrompt::Buttons buttons) {
         return QMessageBox::Ok;
     }
 }
+
+// Work shorter than this shows no dialog.
+constexpr int progressDelayMs = 200;
+constexpr int progressSteps = 1000;
+
+class CDialogProgress : public CUserPrompt::Progress {
+public:
+    CDialogProgress(const QString& text, QWidget* parent)
+        : dialog(text, QStringLiteral("中止"), 0, progressSteps, parent) {
+        dialog.setWindowTitle(applicationTitle);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(progressDelayMs);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setValue(0);
+    }
+
+    bool Update(double share) override {
+        if (!dialog.wasCanceled())
+            dialog.setValue(qBound(0, int(share * progressSteps), progressSteps));
+        return !dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog;
+};
 
 } // namespace
 
@@ -106,4 +133,8 @@ void CWidgetPrompt::BeginWait() {
 
 void CWidgetPrompt::EndWait() {
     QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<CUserPrompt::Progress> CWidgetPrompt::BeginProgress(const QString& text) {
+    return std::make_unique<CDialogProgress>(text, parent);
 }

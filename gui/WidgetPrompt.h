@@ -16,6 +16,8 @@ public:
     std::optional<QString> AskOpenFileName(const QString& filter) override;
     void BeginWait() override;
     void EndWait() override;
+    // A dialog with a bar and a button that stops the work, shown after 200 ms.
+    std::unique_ptr<Progress> BeginProgress(const QString& text) override;
 
 private:
     QPointer<QWidget> parent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/AppEvents.h"
+#include "gui/ZoomLevels.h"
 
 #include <QString>
 
@@ -30,12 +31,16 @@ struct LayoutChangedMessage {
 struct SetZoomMessage {
     static constexpr AppMessage message = WM_APP_SETZOOM;
     int zoomIndex = 0;
+    // Instead of the level: fit the canvas or the selected layers in the view.
+    ZoomFit fit = ZoomFit::None;
 };
 
 // The canvas tells the view bar the zoom level it shows.
 struct ZoomChangedMessage {
     static constexpr AppMessage message = WM_APP_ZOOMCHANGED;
     int zoomIndex = 0;
+    // A fitted zoom between the listed levels; 0 for the level itself.
+    float freeFactor = 0;
 };
 
 // Whether the pointer is over any window of the program.

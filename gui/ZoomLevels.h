@@ -40,6 +40,14 @@ inline QString ZoomLabel(int index) {
     return QString::fromLatin1(zoomLevels[ClampZoomIndex(index)].label);
 }
 
+// A zoom between the listed levels, as the view bar shows it: "37.5%".
+inline QString FreeZoomLabel(float factor) {
+    return QString::number(double(factor) * 100.0, 'f', 1) + u'%';
+}
+
+// What the view is fitted to: the whole canvas or the selected layers.
+enum class ZoomFit { None, Window, Selection };
+
 // The index whose label equals text exactly, else 100 %.
 inline int ZoomIndexFromLabel(const QString& text) {
     for (int i = 0; i <= zoomIndexMax; ++i) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Everything the document must ask the user goes through this interface: the
@@ -39,4 +40,17 @@ public:
     // The wait cursor around long work.
     virtual void BeginWait() {}
     virtual void EndWait() {}
+
+    // Long work the user may stop, shown once it lasts (the window program
+    // shows a dialog after 200 ms) until the object goes.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        // Told the share of the work done, 0 to 1; false once the user asked
+        // to stop.
+        virtual bool Update(double share) = 0;
+    };
+    // Nothing when the work can be neither shown nor stopped, which is all a
+    // prompt without a user can offer.
+    virtual std::unique_ptr<Progress> BeginProgress(const QString& /*text*/) { return nullptr; }
 };

@@ -58,7 +58,40 @@ void DrawShape(QPainter& p, bool ellipse) {
         p.drawRect(box);
 }
 
+// An open eye: the outline of the lids and the iris.
+void DrawOpenEye(QPainter& p) {
+    QPainterPath lids;
+    lids.moveTo(1.5, 8);
+    lids.quadTo(8, 1, 14.5, 8);
+    lids.quadTo(8, 15, 1.5, 8);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(outline, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(lids);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QPointF(8, 8), 2.4, 2.4);
+}
+
+// A closed eye, faint: the lower lid with its lashes.
+void DrawClosedEye(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(shapeGrey, 1.2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath lid;
+    lid.moveTo(1.5, 7);
+    lid.quadTo(8, 12.5, 14.5, 7);
+    p.drawPath(lid);
+    p.drawLine(QPointF(4, 9.5), QPointF(3, 11.5));
+    p.drawLine(QPointF(8, 10.3), QPointF(8, 12.8));
+    p.drawLine(QPointF(12, 9.5), QPointF(13, 11.5));
+}
+
 } // namespace
+
+QIcon EyeIcon(bool shown) {
+    return VectorIcon(shown ? DrawOpenEye : DrawClosedEye);
+}
 
 QIcon LayerIcon(LayerIconKind kind) {
     switch (kind) {

@@ -11,3 +11,6 @@ LayerIconKind IconKindOf(const CKLayer& layer);
 
 // The row icons, drawn by code so they stay sharp at any pixel density.
 QIcon LayerIcon(LayerIconKind kind);
+
+// The eye of a row: open while the layer is shown, a closed lid while hidden.
+QIcon EyeIcon(bool shown);

@@ -1,6 +1,7 @@
 #include "panes/LayerListView.h"
 
 #include "edits/SelectionEdits.h"
+#include "exchange/VisibilityCommands.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandMenu.h"
 #include "gui/DropEffectMenu.h"
@@ -20,9 +21,13 @@
 CLayerListView::CLayerListView(COvrelaDoc& doc, const CCommandTable& commands, QWidget* parent)
     : QTreeWidget(parent), doc(doc), commands(commands), link(doc, *this) {
     setObjectName(QStringLiteral("layerListPane"));
-    setColumnCount(1);
+    setColumnCount(2);
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
+    // The eyes come first, in a column just wide enough for them.
+    header()->moveSection(eyeColumn, 0);
+    header()->setSectionResizeMode(eyeColumn, QHeaderView::Fixed);
+    setColumnWidth(eyeColumn, 24);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -85,6 +90,7 @@ void CLayerListView::RebuildRows(const CKLayerList& list) {
         const CKLayer& layer = *list.layers[i];
         auto* row = new QTreeWidgetItem(QStringList{layer.GetDisplayName()});
         row->setIcon(0, LayerIcon(IconKindOf(layer)));
+        ShowEye(*row, layer, i);
         rows << row;
         widest = std::max(widest, metrics.horizontalAdvance(layer.GetDisplayName()));
     }
@@ -95,6 +101,39 @@ void CLayerListView::RebuildRows(const CKLayerList& list) {
     ScrollToTopRow(top);
 }
 
+void CLayerListView::ShowEye(QTreeWidgetItem& row, const CKLayer& layer, int index) const {
+    if (index == 0)
+        return; // the canvas is always shown
+    row.setIcon(eyeColumn, EyeIcon(!layer.hidden));
+    row.setToolTip(eyeColumn,
+                   layer.hidden
+                       ? QStringLiteral("クリックで表示")
+                       : QStringLiteral("クリックで非表示 (Alt+クリックでこのレイヤーだけ表示)"));
+}
+
+QRect CLayerListView::EyeRect(int layer) const {
+    const int row = LayerOfRow(layer);
+    if (row < 0 || row >= topLevelItemCount())
+        return {};
+    return visualRect(indexFromItem(topLevelItem(row), eyeColumn));
+}
+
+bool CLayerListView::PressEye(const QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton)
+        return false;
+    const QModelIndex at = indexAt(event.position().toPoint());
+    if (!at.isValid() || at.column() != eyeColumn)
+        return false;
+    const int layer = LayerOfRow(at.row());
+    if (layer >= 1 && !doc.InteractionOpen()) {
+        if (event.modifiers() & Qt::AltModifier)
+            SoloLayer(doc, nullptr, layer);
+        else
+            ToggleLayerHidden(doc, nullptr, layer);
+    }
+    return true;
+}
+
 void CLayerListView::RefreshNames(const CKLayerList& list) {
     const int n = std::min(list.Count(), topLevelItemCount());
     for (int i = 0; i < n; ++i) {
@@ -102,6 +141,7 @@ void CLayerListView::RefreshNames(const CKLayerList& list) {
         QTreeWidgetItem* row = topLevelItem(n - 1 - i);
         if (row->text(0) != name)
             row->setText(0, name);
+        ShowEye(*row, *list.layers[i], i);
     }
 }
 
@@ -111,8 +151,9 @@ void CLayerListView::ShowSelection(const CKLayerList& list) {
     for (uint32_t layer : list.selection) {
         if (layer >= uint32_t(n))
             continue;
-        const QModelIndex row = indexFromItem(topLevelItem(n - 1 - int(layer)));
-        shown.select(row, row);
+        // The whole row, eye included: a row counts as selected only so.
+        QTreeWidgetItem* row = topLevelItem(n - 1 - int(layer));
+        shown.select(indexFromItem(row, 0), indexFromItem(row, columnCount() - 1));
     }
     selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
 }
@@ -155,7 +196,7 @@ void CLayerListView::ScrollToTopRow(int row) {
 }
 
 void CLayerListView::FitColumn() {
-    setColumnWidth(0, std::max(namesWidth, viewport()->width()));
+    setColumnWidth(0, std::max(namesWidth, viewport()->width() - columnWidth(eyeColumn)));
 }
 
 void CLayerListView::resizeEvent(QResizeEvent* event) {
@@ -185,13 +226,8 @@ void CLayerListView::RestoreFocus() {
 }
 
 QMenu* CLayerListView::ShowContextMenu(QPoint globalPos) {
-    static const CommandMenuItem items[] = {
-        {ID_EDIT_CUT, QStringLiteral("切り取り(&T)")},
-        {ID_EDIT_COPY, QStringLiteral("コピー(&C)")},
-        {ID_EDIT_PASTE, QStringLiteral("貼り付け(&P)")},
-        {ID_EDIT_CLEAR, QStringLiteral("削除(D)")},
-        {0, {}},
-        {ID_EDIT_SELECT_ALL, QStringLiteral("すべて選択(&A)")},
+    static constexpr int items[] = {
+        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL,
     };
     QMenu* menu = CreateCommandMenu(items, commands, this);
     menu->popup(globalPos);
@@ -203,7 +239,21 @@ void CLayerListView::mousePressEvent(QMouseEvent* event) {
     rightPress.reset();
     if (event->button() == Qt::RightButton)
         rightPress = event->position().toPoint();
+    // The eye changes what is shown, never the selection.
+    if (PressEye(*event)) {
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
+}
+
+// A second quick click on an eye is another click on it.
+void CLayerListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (PressEye(*event)) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void CLayerListView::mouseMoveEvent(QMouseEvent* event) {

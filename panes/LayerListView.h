@@ -14,10 +14,11 @@ class QMenu;
 
 // The pane that lists the layers of the document's current state, the front
 // layer at the top and the canvas at the bottom, each row with an icon of the
-// layer's kind and its name. Selecting rows selects layers (in place, no undo
-// step). Layers are dragged out of it, within it and into it from another
-// instance; pictures and project files are dropped on it too. A right click
-// opens the pane's context menu.
+// layer's kind and its name, and an eye before it. Selecting rows selects
+// layers (in place, no undo step). A click on an eye hides or shows its layer
+// and Alt+click shows that layer alone or ends the solo, each one undo step. Layers are dragged out
+// of it, within it and into it from another instance; pictures and project files are dropped on it
+// too. A right click opens the pane's context menu.
 class CLayerListView : public QTreeWidget, public CDocView {
     Q_OBJECT
 public:
@@ -46,6 +47,11 @@ public:
     // The layer index a block dropped at the mark goes to.
     int TargetIndex(const InsertMark& at) const;
 
+    // The column of the eyes, shown first; the names are in column 0.
+    static constexpr int eyeColumn = 1;
+    // The eye's place in the row of a layer, in viewport pixels.
+    QRect EyeRect(int layer) const;
+
     // Opens the pane's context menu at a global position without waiting for it.
     QMenu* ShowContextMenu(QPoint globalPos);
 
@@ -60,6 +66,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -82,6 +89,9 @@ private:
     void SaveFocus();
     void RestoreFocus();
     int LayerOfRow(int row) const { return topLevelItemCount() - 1 - row; }
+    void ShowEye(QTreeWidgetItem& row, const CKLayer& layer, int index) const;
+    // A press on an eye: hides, shows or solos its layer. True when it was one.
+    bool PressEye(const QMouseEvent& event);
 
     // Drag and drop (LayerListView_Drag.cpp).
     void FollowDrag(QDragMoveEvent& event, int effect);

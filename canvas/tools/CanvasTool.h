@@ -53,6 +53,8 @@ public:
     // The document pixel under the pointer, for the status bar.
     virtual void ReportPointer(QPoint docPoint) = 0;
     virtual void TakeFocus() = 0;
+    // What the tool shows beside the canvas changed (its pairs, its fit).
+    virtual void ToolStateChanged() {}
 };
 
 // What the left button does on the canvas. The canvas widget translates its
@@ -84,4 +86,7 @@ public:
     virtual void PaintOverlay(QPainter& /*painter*/, const CKLayerList& /*list*/) const {}
     // What the status bar says while the tool is current; empty leaves it.
     virtual QString StatusText() const { return {}; }
+    // The state the canvas draws: the document's, or the tool's preview of a
+    // change it has not made yet.
+    virtual LayerListPtr Shown(const LayerListPtr& current) const { return current; }
 };

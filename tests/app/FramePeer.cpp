@@ -7,10 +7,15 @@
 //                shown "ready WINDOW HX HY MX MY": the window's id, and the
 //                screen points of B's right-edge handle and of B's middle.
 //   STATE:       "A X Y W H,B X Y W H @CURRENT/COUNT" (the undo history)
+//                The input line "overlay" enters overlay mode and prints
+//                "overlay WINDOW CX CY": the overlay's id and its middle on
+//                the screen; "through" prints "through 0 WINDOW" or "through 1 WINDOW"
+//                (changing click-through may give the overlay a new window).
 // It runs until its standard input closes.
 
 #include "app/FramePanes.h"
 #include "app/MainFrame.h"
+#include "app/OverlayMode.h"
 #include "app/RecentFiles.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
@@ -35,17 +40,7 @@ namespace {
 using namespace fixtures;
 
 QString State(const COvrelaDoc& doc) {
-    QStringList layers;
-    for (const LayerPtr& layer : doc.Current()->layers) {
-        if (layer->GetType() != LayerTypeCanvas)
-            layers << QStringLiteral("%1 %2 %3 %4 %5")
-                          .arg(layer->GetDisplayName())
-                          .arg(layer->x)
-                          .arg(layer->y)
-                          .arg(layer->width)
-                          .arg(layer->height);
-    }
-    return layers.join(u',') +
+    return LayerLines(*doc.Current()).join(u',') +
            QStringLiteral(" @%1/%2").arg(doc.undo->currentIndex).arg(doc.undo->states.size());
 }
 
@@ -114,5 +109,20 @@ int main(int argc, char** argv) {
     return RunAnsweringInput(app, [&](const QString& line) {
         if (line == u"state")
             PrintLine(QStringLiteral("now ") + State(doc));
+        if (line == u"overlay") {
+            commands.Run(ID_OVERLAY_MODE);
+            QTimer::singleShot(500, &frame, [&] {
+                const QWidget* overlay = frame.Overlay().OverlayWindow();
+                const QPoint middle = overlay->geometry().center();
+                PrintLine(QStringLiteral("overlay %1 %2 %3")
+                              .arg(overlay->winId())
+                              .arg(middle.x())
+                              .arg(middle.y()));
+            });
+        }
+        if (line == u"through")
+            PrintLine(QStringLiteral("through %1 %2")
+                          .arg(frame.Overlay().ClickThrough() ? 1 : 0)
+                          .arg(frame.Overlay().OverlayWindow()->winId()));
     });
 }

@@ -43,7 +43,7 @@ QStringList MenuLines(const QList<QAction*>& actions, const QString& path) {
         } else {
             lines << QStringLiteral("%1 › %2 = %3")
                          .arg(path, action->text())
-                         .arg(action->property("vitrelleCommand").toInt());
+                         .arg(action->data().toInt());
         }
     }
     return lines;
@@ -86,6 +86,29 @@ private Q_SLOTS:
             "編集(&E) › 追加(&I) › 楕円塗りつぶしレイヤー = 32802",
             "編集(&E) —",
             "編集(&E) › ピボット(&O) = 32820",
+            "編集(&E) —",
+            "編集(&E) › 位置合わせ(&L)\tCtrl+Shift+L = 32850",
+            "編集(&E) › 自動位置合わせ(&M)\tCtrl+Shift+A = 32851",
+            "表示(&V) › ウィンドウに合わせる(&F)\tCtrl+0 = 32860",
+            "表示(&V) › 選択レイヤーに合わせる(&S) = 32861",
+            "比較(&C) › 通常表示(&N)\tAlt+0 = 32830",
+            "比較(&C) —",
+            "比較(&C) › 差分(&D)\tAlt+1 = 32831",
+            "比較(&C) › 点滅(&B)\tAlt+2 = 32832",
+            "比較(&C) › スワイプ(&S)\tAlt+3 = 32833",
+            "比較(&C) › 色分け(&T)\tAlt+4 = 32834",
+            "比較(&C) —",
+            "比較(&C) › 差分を増幅して表示(&A) = 32835",
+            "比較(&C) › スワイプの境界を横にする(&H) = 32836",
+            "比較(&C) › 色分けをマゼンタと緑にする(&M) = 32837",
+            "計測(&M) › ものさし(&M) = 32862",
+            "計測(&M) —",
+            "計測(&M) › 水平にする(&H) = 32863",
+            "計測(&M) › 垂直にする(&V) = 32864",
+            "計測(&M) › 長さを指定(&L)... = 32865",
+            "ツール(&T) › 重ねて表示(&V) = 32880",
+            "ツール(&T) › クリック透過(&C)\tCtrl+Alt+Shift+T = 32881",
+            "ツール(&T) —",
             "ツール(&T) › 設定(&S) = 32794",
             "ヘルプ(&H) › ホームページ(&H) = 32811",
             "ヘルプ(&H) › バージョン情報(&A)... = 57664",
@@ -102,11 +125,15 @@ private Q_SLOTS:
         for (const QAction* action : toolBar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
         QCOMPARE(buttons.join(u' '),
-                 QStringLiteral("上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
-                                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット"));
+                 QStringLiteral(
+                     "上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
+                     "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット ものさし | "
+                     "差分 点滅 スワイプ 色分け"));
+        // The compare views' buttons show their short names instead of a picture.
         for (const QAction* action : toolBar->actions()) {
             if (!action->isSeparator())
-                QVERIFY2(!action->icon().isNull(), qPrintable(action->toolTip()));
+                QVERIFY2(!action->icon().isNull() || action->iconText() == action->toolTip(),
+                         qPrintable(action->toolTip()));
         }
     }
 
@@ -140,11 +167,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(kit.doc.Current()->Count(), 2);
         kit.frame->UpdateCommandStates();
-        QAction* undo = nullptr;
-        for (QAction* action : kit.frame->findChildren<QAction*>()) {
-            if (action->property("vitrelleCommand").toInt() == ID_EDIT_UNDO)
-                undo = action;
-        }
+        QAction* undo = kit.frame->ActionOf(ID_EDIT_UNDO);
         QVERIFY(undo && undo->isEnabled());
 
         QCoreApplication::postEvent(kit.frame.get(), new CCommandEvent(ID_EDIT_UNDO));
@@ -302,8 +325,6 @@ private Q_SLOTS:
 
         // A width dragged by the user is kept the same way.
         outer->setSizes(propertyRight ? QList<int>{1000, 350} : QList<int>{350, 1000});
-        kit.frame->SetInputSeen();
-        kit.frame->CheckPointerAndPanes();
         kit.frame->resize(1100, 700);
         QCoreApplication::processEvents();
         QCOMPARE(kit.frame->PaneColumnWidth(), 350);
@@ -318,10 +339,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(kit.frame.get()));
 
         QCursor::setPos(kit.frame->geometry().center());
-        kit.frame->CheckPointerAndPanes();
-        kit.frame->CheckPointerAndPanes();
+        kit.frame->CheckPointer();
+        kit.frame->CheckPointer();
         QCursor::setPos(QPoint(5000, 5000));
-        kit.frame->CheckPointerAndPanes();
+        kit.frame->CheckPointer();
         QCOMPARE(probe->received, (QList<bool>{true, false}));
     }
 

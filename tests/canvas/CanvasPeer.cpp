@@ -32,17 +32,7 @@ class LayersPrinter : public CDocView {
 public:
     explicit LayersPrinter(COvrelaDoc& doc) : doc(doc), link(doc, *this) {}
     void OnUpdate(CDocView*, int) override {
-        QStringList layers;
-        for (const LayerPtr& layer : doc.Current()->layers) {
-            if (layer->GetType() != LayerTypeCanvas)
-                layers << QStringLiteral("%1 %2 %3 %4 %5")
-                              .arg(layer->GetDisplayName())
-                              .arg(layer->x)
-                              .arg(layer->y)
-                              .arg(layer->width)
-                              .arg(layer->height);
-        }
-        PrintLine(QStringLiteral("layers ") + layers.join(u'|'));
+        PrintLine(QStringLiteral("layers ") + LayerLines(*doc.Current()).join(u'|'));
     }
     void OnAppMessage(AppMessage) override {}
 

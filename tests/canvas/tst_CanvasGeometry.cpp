@@ -271,6 +271,115 @@ private Q_SLOTS:
         QCOMPARE(Showing(5, {1, 1}, {1, 1}).Magnification(), 3);
     }
 
+    // A client of 417 × 317 leaves 400 × 300 for the document: the margins
+    // and the one unit the scroll bars reach beyond the page.
+    void fitShowsTheWholeCanvas_data() {
+        QTest::addColumn<QSize>("extent");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("a listed level") << QSize(800, 300) << 0.5 << zoom50 << false;
+        QTest::newRow("both axes at 25 %") << QSize(1600, 1200) << 0.25 << 1 << false;
+        QTest::newRow("between levels") << QSize(1000, 300) << 0.4 << 1 << true;
+        QTest::newRow("height decides") << QSize(100, 750) << 0.4 << 1 << true;
+        QTest::newRow("truncated to 0.01 %") << QSize(3000, 10) << 0.1333 << 0 << true;
+        QTest::newRow("below the first level") << QSize(4000, 1) << 0.1 << 0 << true;
+        QTest::newRow("above 100 %, a whole level") << QSize(150, 100) << 2.0 << zoom200 << false;
+        QTest::newRow("at most 800 %") << QSize(3, 3) << 8.0 << 10 << false;
+    }
+    void fitShowsTheWholeCanvas() {
+        QFETCH(QSize, extent);
+        QFETCH(double, factor);
+        QFETCH(int, level);
+        QFETCH(bool, free);
+        CCanvasGeometry g = Showing(zoom400, {417, 317}, extent, {3, 3});
+        QVERIFY(g.FitRect(QRect(QPoint(), extent), extent));
+        QVERIFY(std::abs(double(g.Factor()) - factor) < 1e-6);
+        QCOMPARE(g.ZoomIndex(), level);
+        QCOMPARE(g.FreeFactor().has_value(), free);
+        QCOMPARE(g.MaxScroll(ScrollAxis::Horizontal), 0);
+        QCOMPARE(g.MaxScroll(ScrollAxis::Vertical), 0);
+        QCOMPARE(g.ScrollPosition(), QPoint(0, 0));
+        const KPointF far = g.DocToClient({float(extent.width()), float(extent.height())});
+        QVERIFY(far.x <= 417 - 8 && far.y <= 317 - 8);
+    }
+
+    void fitNeedsRoom() {
+        CCanvasGeometry g = Showing(zoom100, {17, 300}, {100, 100});
+        QVERIFY(!g.FitRect({0, 0, 100, 100}, QSize(100, 100)));
+        QCOMPARE(g.Factor(), 1.0f);
+        QVERIFY(!g.FitRect({0, 0, 0, 100}, QSize(100, 100)));
+    }
+
+    // The selected layers' rectangle, centred; its corners land in the client.
+    void fitCentresARectangle_data() {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::newRow("enlarged, in document pixels")
+            << QRect(1000, 500, 200, 100) << QPoint(1004, 479);
+        QTest::newRow("reduced, in screen pixels")
+            << QRect(2000, 1000, 1000, 600) << QPoint(800, 370);
+        QTest::newRow("near the origin, held at 0 across") << QRect(0, 0, 100, 100) << QPoint(0, 5);
+    }
+    void fitCentresARectangle() {
+        QFETCH(QRect, rect);
+        QFETCH(QPoint, scroll);
+        const QSize extent(4000, 3000);
+        CCanvasGeometry g = Showing(zoom100, {417, 317}, extent);
+        QVERIFY(g.FitRect(rect, extent));
+        QCOMPARE(g.ScrollPosition(), scroll);
+        const KPointF topLeft = g.DocToClient({float(rect.x()), float(rect.y())});
+        const KPointF bottomRight =
+            g.DocToClient({float(rect.x() + rect.width()), float(rect.y() + rect.height())});
+        QVERIFY(topLeft.x >= 0 && topLeft.y >= 0);
+        QVERIFY(bottomRight.x <= 417 && bottomRight.y <= 317);
+    }
+
+    // From a zoom between the levels the wheel goes to the next level either way.
+    void wheelLeavesAFittedZoom_data() {
+        QTest::addColumn<QSize>("extent");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expected"); // -1: none
+        QTest::newRow("40 %, in") << QSize(1000, 300) << 120 << zoom50;
+        QTest::newRow("40 %, out") << QSize(1000, 300) << -120 << 1;
+        QTest::newRow("10 %, in") << QSize(4000, 1) << 120 << 0;
+        QTest::newRow("10 %, out") << QSize(4000, 1) << -120 << -1;
+    }
+    void wheelLeavesAFittedZoom() {
+        QFETCH(QSize, extent);
+        QFETCH(int, delta);
+        QFETCH(int, expected);
+        CCanvasGeometry g = Showing(zoom100, {417, 317}, extent);
+        QVERIFY(g.FitRect(QRect(QPoint(), extent), extent));
+        QCOMPARE(g.WheelZoomIndex(delta).value_or(-1), expected);
+    }
+
+    void aListedZoomEndsTheFit() {
+        const QSize extent(1000, 300);
+        CCanvasGeometry g = Showing(zoom100, {417, 317}, extent);
+        QVERIFY(g.FitRect(QRect(QPoint(), extent), extent));
+        QVERIFY(g.FreeFactor());
+        g.ZoomAt(zoom200, {0, 0}, extent);
+        QVERIFY(!g.FreeFactor());
+        QCOMPARE(g.Factor(), 2.0f);
+        QVERIFY(g.FitRect(QRect(QPoint(), extent), extent));
+        g.Reset(zoom100);
+        QVERIFY(!g.FreeFactor());
+        QCOMPARE(g.Factor(), 1.0f);
+    }
+
+    // Below 100 % a scroll unit stays one screen pixel at any factor.
+    void fittedZoomMapsBothWays() {
+        const QSize extent(1000, 300);
+        CCanvasGeometry g = Showing(zoom100, {417, 317}, extent);
+        QVERIFY(g.FitRect(QRect(QPoint(), extent), extent));
+        QCOMPARE(g.Magnification(), 1);
+        const KPointF client = g.DocToClient({500, 100});
+        QCOMPARE(QPointF(client.x, client.y), QPointF(208, 48));
+        const KPointF doc = g.ClientToDoc(QPointF(208, 48));
+        QCOMPARE(QPointF(doc.x, doc.y), QPointF(500, 100));
+    }
+
     void backBufferOnlyGrows() {
         CCanvasGeometry g;
         QCOMPARE(g.BackBufferSize(), QSize(1920, 1080));

@@ -526,23 +526,27 @@ private Q_SLOTS:
     // Esc, or losing the focus, ends a drag as a release would: what it
     // changed so far stays, as one undo step.
     void dragEndsEarly_data() {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Esc") << true;
-        QTest::newRow("focus lost") << false;
+        QTest::addColumn<int>("how");
+        QTest::newRow("Esc") << 0;
+        QTest::newRow("focus lost") << 1;
+        QTest::newRow("tool chosen again") << 2;
     }
     void dragEndsEarly() {
-        QFETCH(bool, escape);
+        QFETCH(int, how);
         CanvasKit kit;
         kit.AddFill({20, 20, 50, 50});
         const int steps = kit.Steps();
         const QPoint from = kit.At(45, 45);
         kit.Press(from);
         kit.MoveTo(from + QPoint(10, 0));
-        if (escape)
+        if (how == 0)
             QTest::keyClick(&kit.Ctrl(), Qt::Key_Escape);
-        else
+        else if (how == 1)
             kit.Ctrl().clearFocus();
+        else
+            kit.Ctrl().SetTool(kit.Ctrl().Tool());
         QVERIFY(!kit.doc.editOpen);
+        QVERIFY(!kit.doc.InteractionOpen());
         QVERIFY(!kit.Ctrl().DragInProgress());
         kit.MoveTo(from + QPoint(40, 0));
         kit.Release(from + QPoint(40, 0));

@@ -4,6 +4,7 @@
 #include "canvas/OvrelaViewBar.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
+#include "gui/ZoomLevels.h"
 #include "render/CheckerPattern.h"
 
 #include <QComboBox>
@@ -23,6 +24,10 @@ public:
     QList<int> commands;
 };
 
+void PressKey(CanvasKit& kit, Qt::Key key, Qt::KeyboardModifiers keys) {
+    QTest::keyClick(&kit.Ctrl(), key, keys);
+}
+
 QStringList Items(const QComboBox* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
@@ -41,8 +46,9 @@ private Q_SLOTS:
     void barLists() {
         CanvasKit kit;
         const COvrelaViewBar& bar = *kit.view->Bar();
-        QCOMPARE(Items(bar.ZoomList()), QStringList({"12.5%", "25%", "50%", "100%", "200%", "300%",
-                                                     "400%", "500%", "600%", "700%", "800%"}));
+        QCOMPARE(Items(bar.ZoomList()),
+                 QStringList({"12.5%", "25%", "50%", "100%", "200%", "300%", "400%", "500%", "600%",
+                              "700%", "800%", "ウィンドウに合わせる", "選択レイヤーに合わせる"}));
         QCOMPARE(bar.ZoomList()->currentText(), QStringLiteral("100%"));
         QCOMPARE(Items(bar.PatternList()), QStringList({"明", "中", "暗", "赤", "緑", "青"}));
         QCOMPARE(bar.PatternList()->currentText(), QStringLiteral("中"));
@@ -104,6 +110,105 @@ private Q_SLOTS:
         QCOMPARE(kit.Ctrl().verticalScrollBar()->value(), 0);
         QVERIFY(kit.Ctrl().ResizeCache().Entries().empty());
         QCOMPARE(kit.view->Bar()->ZoomList()->currentText(), QStringLiteral("200%"));
+    }
+
+    // The bar's fit entries: the whole canvas, shown at a zoom between the
+    // levels, or the selected layer, at the largest level that holds it.
+    void fitFromTheBar_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("between");
+        QTest::newRow("window") << 11 << true;
+        QTest::newRow("selected layers") << 12 << false;
+    }
+    void fitFromTheBar() {
+        QFETCH(int, entry);
+        QFETCH(bool, between);
+        CanvasKit kit;
+        kit.AddFill({0, 0, 3000, 2000});
+        kit.AddFill({1500, 1200, 60, 40});
+        kit.Select({2});
+        QComboBox* list = kit.view->Bar()->ZoomList();
+        list->setCurrentIndex(entry);
+        Q_EMIT list->activated(entry);
+        const CCanvasGeometry& g = kit.Ctrl().Geometry();
+        QCOMPARE(g.FreeFactor().has_value(), between);
+        if (between) {
+            QVERIFY(g.Factor() < 0.25f);
+            QCOMPARE(g.MaxScroll(ScrollAxis::Horizontal), 0);
+            QCOMPARE(g.MaxScroll(ScrollAxis::Vertical), 0);
+            QCOMPARE(list->currentIndex(), -1);
+            QCOMPARE(list->placeholderText(), FreeZoomLabel(g.Factor()));
+        } else {
+            QVERIFY(g.Factor() > 1.0f);
+            QCOMPARE(list->currentText(), ZoomLabel(g.ZoomIndex()));
+            const QRect client(QPoint(), kit.Viewport()->size());
+            QVERIFY(client.contains(kit.At(1500, 1200)));
+            QVERIFY(client.contains(kit.At(1560, 1240)));
+        }
+        // A level chosen again leaves the fit.
+        list->setCurrentIndex(zoomIndex100);
+        Q_EMIT list->activated(zoomIndex100);
+        QVERIFY(!g.FreeFactor());
+        QCOMPARE(g.Factor(), 1.0f);
+    }
+
+    void fitSelectionNeedsALayer() {
+        CanvasKit kit;
+        kit.AddFill({0, 0, 3000, 2000});
+        kit.Select({0});
+        QVERIFY(!kit.Ctrl().CanFitSelection());
+        QComboBox* list = kit.view->Bar()->ZoomList();
+        list->setCurrentIndex(12);
+        Q_EMIT list->activated(12);
+        QCOMPARE(kit.Ctrl().Geometry().Factor(), 1.0f);
+        // The bar goes back to the zoom the canvas kept.
+        QCOMPARE(list->currentText(), QStringLiteral("100%"));
+        kit.Select({0, 1});
+        QVERIFY(kit.Ctrl().CanFitSelection());
+    }
+
+    // Pictures larger than the view start fitted once the canvas is shown;
+    // smaller ones keep their zoom.
+    void startsFittedWhenLarger_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("larger") << QSize(3000, 2000) << true;
+        QTest::newRow("smaller") << QSize(200, 100) << false;
+    }
+    void startsFittedWhenLarger() {
+        QFETCH(QSize, size);
+        QFETCH(bool, fitted);
+        CanvasKit kit;
+        kit.view->hide();
+        kit.AddFill(QRect(QPoint(), size));
+        kit.Ctrl().FitWhenShownIfLarger();
+        QCOMPARE(kit.Ctrl().Geometry().Factor(), 1.0f);
+        kit.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(kit.view.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(kit.Ctrl().Geometry().Factor() < 1.0f, fitted);
+        QCOMPARE(kit.Ctrl().Geometry().MaxScroll(ScrollAxis::Horizontal), 0);
+    }
+
+    // Alt+arrow moves the selected layers, with Shift by ten; quick presses
+    // are one undo step. Plain arrows still scroll.
+    void nudgeKeys() {
+        CanvasKit kit;
+        kit.AddFill({0, 0, 3000, 2000});
+        kit.AddFill({100, 50, 20, 20});
+        kit.Select({2});
+        const int steps = kit.Steps();
+        PressKey(kit, Qt::Key_Right, Qt::AltModifier);
+        PressKey(kit, Qt::Key_Right, Qt::AltModifier);
+        PressKey(kit, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(RectOf(*kit.Layer(2)).topLeft(), QPoint(102, 60));
+        QCOMPARE(kit.Steps(), steps + 1);
+        QCOMPARE(kit.Ctrl().Geometry().ScrollPosition(), QPoint(0, 0));
+        PressKey(kit, Qt::Key_Right, Qt::NoModifier);
+        QCOMPARE(RectOf(*kit.Layer(2)).topLeft(), QPoint(102, 60));
+        QCOMPARE(kit.Ctrl().Geometry().Scroll(ScrollAxis::Horizontal), CCanvasGeometry::lineStep);
+        kit.doc.Undo();
+        QCOMPARE(RectOf(*kit.Layer(2)).topLeft(), QPoint(100, 50));
     }
 
     void hints_data() {

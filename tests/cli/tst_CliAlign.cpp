@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/AlignFixtures.h"
 #include "common/TestRegistry.h"
 
@@ -12,24 +13,10 @@
 
 using namespace alignment;
 
+using fixtures::Cli;
+using fixtures::Run;
+
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(OVRELA_CLI_PATH), args);
-    process.waitForFinished(120000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 QJsonObject Object(const QJsonObject& o, const char* key) {
     return o[QLatin1String(key)].toObject();

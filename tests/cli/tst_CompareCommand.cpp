@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/FakePrompt.h"
 #include "common/TestRegistry.h"
 
@@ -14,24 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using fixtures::Cli;
+using fixtures::Run;
+
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(OVRELA_CLI_PATH), args);
-    process.waitForFinished(60000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 QString Save(const QString& path, const QImage& image) {
     if (!image.save(path))

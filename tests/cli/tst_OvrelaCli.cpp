@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/FakePrompt.h"
 #include "common/FixtureFiles.h"
 #include "common/ScopedTmpDir.h"
@@ -35,24 +36,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixtures::Cli;
+using fixtures::Run;
+
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(OVRELA_CLI_PATH), args);
-    process.waitForFinished(60000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 // The sanitizers reserve terabytes of address space: no limit of it can apply.
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,12 +40,31 @@ public:
         return name;
     }
 
+    // Long work: its text is recorded; with stopWork the user stops it at the
+    // first look at its progress.
+    std::unique_ptr<Progress> BeginProgress(const QString& text) override {
+        progressTexts << text;
+        return std::make_unique<ScriptedProgress>(stopWork);
+    }
+
     QStringList messages;
     std::deque<Answer> answers;
     std::vector<SaveDialog> dialogs;
     std::deque<std::optional<QString>> fileNames; // nullopt cancels
     QStringList openFilters;
     std::deque<std::optional<QString>> openNames;
+    bool stopWork = false;
+    QStringList progressTexts;
+
+private:
+    class ScriptedProgress : public Progress {
+    public:
+        explicit ScriptedProgress(bool stop) : stop(stop) {}
+        bool Update(double) override { return !stop; }
+
+    private:
+        bool stop;
+    };
 };
 
 } // namespace fixtures

@@ -3,11 +3,13 @@
 // What the programs the desktop tests start beside them share: they print
 // what they see line by line and run until their standard input closes.
 
+#include "model/KLayerList.h"
 #include "model/UserPrompt.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -26,6 +28,21 @@ public:
     }
     std::optional<QString> AskSaveFileName(const SaveDialog&) override { return std::nullopt; }
 };
+
+// Every layer but the canvas as "NAME X Y W H", back to front.
+inline QStringList LayerLines(const CKLayerList& list) {
+    QStringList layers;
+    for (const LayerPtr& layer : list.layers) {
+        if (layer->GetType() != LayerTypeCanvas)
+            layers << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(layer->GetDisplayName())
+                          .arg(layer->x)
+                          .arg(layer->y)
+                          .arg(layer->width)
+                          .arg(layer->height);
+    }
+    return layers;
+}
 
 // One line to the test, at once.
 inline void PrintLine(const QString& line) {

@@ -138,6 +138,23 @@ inline bool RunXdotool(const QProcessEnvironment& display, const QStringList& ar
     return xdotool.waitForFinished(30000) && xdotool.exitCode() == 0;
 }
 
+// The id of a top-level window on the display of the environment given whose
+// title matches the pattern, once one shows within 30 s; empty when none does.
+inline QString WaitForWindow(const QProcessEnvironment& display, const QString& pattern) {
+    QProcess search;
+    search.setProcessEnvironment(display);
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--name"), pattern});
+    if (!search.waitForFinished(30000)) {
+        search.kill();
+        search.waitForFinished();
+        return {};
+    }
+    if (search.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0);
+}
+
 // Presses a button (1 left, 3 right) at from, pulls across in steps and
 // releases at to, slowly enough for both programs to follow the drag.
 inline bool DragWithPointer(const QProcessEnvironment& display, QPoint from, QPoint to,

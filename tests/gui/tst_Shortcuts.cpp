@@ -40,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << 0 << 0;
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(ID_EDIT_SELECT_ALL) << 0;
         QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << int(ID_FILE_SAVE) << int(ID_FILE_SAVE);
+        QTest::newRow("Ctrl+0") << int(Qt::Key_0) << ctrl << int(ID_VIEW_FIT) << 0;
         QTest::newRow("Keypad Delete")
             << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << int(ID_EDIT_CLEAR) << 0;
     }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <set>
+
 namespace layering {
 
 namespace {
@@ -52,7 +54,66 @@ QStringList FolderViolations(const QString& root, const QStringList& folders, in
     return violations;
 }
 
+const QRegularExpression systemInclude(QStringLiteral(R"re(^\s*#\s*include\s*<([^>]+)>)re"));
+
+// Follows the project headers a file includes, depth first, and gives the
+// chain to the first Qt Widgets header it meets; empty when there is none.
+class CWidgetChain {
+public:
+    CWidgetChain(QString root, QString widgetsDir)
+        : root(std::move(root)), widgetsDir(std::move(widgetsDir)) {}
+
+    QStringList Find(const QString& file) {
+        if (!seen.insert(file).second)
+            return {};
+        QFile source(root + u'/' + file);
+        if (!source.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString& line : QString::fromUtf8(source.readAll()).split(u'\n')) {
+            if (const auto system = systemInclude.match(line); system.hasMatch()) {
+                if (IsWidgetsHeader(system.captured(1)))
+                    return {system.captured(1)};
+                continue;
+            }
+            const auto project = folderInclude.match(line);
+            if (!project.hasMatch())
+                continue;
+            QStringList chain = Find(project.captured(1));
+            if (!chain.isEmpty()) {
+                chain.prepend(project.captured(1));
+                return chain;
+            }
+        }
+        return {};
+    }
+
+private:
+    bool IsWidgetsHeader(const QString& header) const {
+        return header.startsWith(QStringLiteral("QtWidgets")) ||
+               (!widgetsDir.isEmpty() && QFile::exists(widgetsDir + u'/' + header));
+    }
+
+    QString root;
+    QString widgetsDir;
+    std::set<QString> seen;
+};
+
 } // namespace
+
+QStringList WidgetFreeViolations(const QString& root, const QString& folder,
+                                 const QString& widgetsIncludeDir, int& filesRead) {
+    filesRead = 0;
+    return FolderViolations(root, {folder}, filesRead,
+                            [&](const QString& file, const QString&) -> QStringList {
+                                CWidgetChain chains(root, widgetsIncludeDir);
+                                QStringList chain = chains.Find(file);
+                                if (chain.isEmpty())
+                                    return {};
+                                const QString header = chain.takeLast();
+                                return {QStringLiteral("%1: reaches %2 through %3")
+                                            .arg(file, header, chain.join(QStringLiteral(", ")))};
+                            });
+}
 
 QStringList WindowViolations(const QString& file, const QString& text) {
     const QString ownFolder = file.section(u'/', 0, 0);

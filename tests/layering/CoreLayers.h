@@ -38,4 +38,11 @@ QStringList CoreViolations(const QString& root, int& filesRead);
 // And for gui/, canvas/ and panes/ with the window rule.
 QStringList WindowFolderViolations(const QString& root, int& filesRead);
 
+// The canvas's tools are widget-free: no file below canvas/tools/ reaches a Qt
+// Widgets header, directly or through the project's headers it includes. A
+// short include such as <QMenu> counts when widgetsIncludeDir holds it.
+// One "file: reaches header through a, b" entry each.
+QStringList WidgetFreeViolations(const QString& root, const QString& folder,
+                                 const QString& widgetsIncludeDir, int& filesRead);
+
 } // namespace layering

@@ -132,6 +132,23 @@ private Q_SLOTS:
         QVERIFY(filesRead > 10);
     }
 
+    // The canvas's tools and their edits hold no widget, however indirectly;
+    // the check itself sees a short widget include through a project header.
+    void toolsAreWidgetFree() {
+        const QString widgetsDir = QStringLiteral(VITRELLE_QT_WIDGETS_DIR);
+        QVERIFY(QFile::exists(widgetsDir + QStringLiteral("/QMenu")));
+        int filesRead = 0;
+        const QStringList violations = layering::WidgetFreeViolations(
+            SourceRoot(), QStringLiteral("canvas/tools"), widgetsDir, filesRead);
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(u'\n')));
+        QVERIFY(filesRead >= 4);
+
+        const QStringList canvas = layering::WidgetFreeViolations(
+            SourceRoot(), QStringLiteral("canvas"), widgetsDir, filesRead);
+        QVERIFY(canvas.contains(QStringLiteral("canvas/OvrelaCtrl.h: reaches QAbstractScrollArea "
+                                               "through ")));
+    }
+
     // Only the window program links Qt Widgets; the core and ovrela-cli run headless.
     void onlyTheWindowProgramLinksWidgets() {
         QStringList folders = coreLayers;

@@ -343,8 +343,11 @@ private Q_SLOTS:
                                      "すべて選択(&A)"}));
         QCOMPARE(states, enabled);
 
+        // The command runs once the menu has gone, never under it.
         selectAll->trigger();
+        QCOMPARE(Selection(kit.List()), QList<uint32_t>{uint32_t(2 - row)});
         menu->close();
+        QCoreApplication::processEvents();
         QCOMPARE(Selection(kit.List()), (QList<uint32_t>{0, 1, 2}));
         QCOMPARE(kit.SelectedRows(), (QList<int>{0, 1, 2}));
         QVERIFY(ran.isEmpty());

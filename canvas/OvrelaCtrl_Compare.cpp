@@ -1,0 +1,272 @@
+// The compare views on the canvas: the difference, blink, swipe and tint of
+// the selected layer against what lies behind it, and the key that shows
+// what lies behind while it is held. They change only what the canvas shows:
+// the document, its history and its file stay as they are.
+#include "canvas/OvrelaCtrl.h"
+
+#include "canvas/tools/SwipeTool.h"
+#include "compare/CompareSources.h"
+#include "document/OvrelaDoc.h"
+#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
+#include "model/UserPrompt.h"
+#include "render/ApplyEffectCache.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString sideA = QStringLiteral("A: 選択レイヤーあり");
+const QString sideB = QStringLiteral("B: 背面のみ");
+
+} // namespace
+
+void COvrelaCtrl::AddCompareCommands(CCommandTable& table) {
+    table.Add(
+        ID_COMPARE_OFF, [this] { SetCompareMode(CompareMode::Off); },
+        [this] {
+            return CommandState{Document() != nullptr, compare.mode == CompareMode::Off};
+        });
+    AddCompareView(table, ID_COMPARE_DIFFERENCE, CompareMode::Difference);
+    AddCompareView(table, ID_COMPARE_BLINK, CompareMode::Blink);
+    AddCompareView(table, ID_COMPARE_SWIPE, CompareMode::Swipe);
+    AddCompareView(table, ID_COMPARE_TINT, CompareMode::Tint);
+    const auto option = [this, &table](int command, auto toggle, auto isOn) {
+        table.Add(
+            command,
+            [this, toggle] {
+                toggle();
+                compositeDirty = true;
+                ApplySwipeDirection();
+                Invalidate();
+                RefreshCompareStatusSoon();
+            },
+            [this, isOn] {
+                return CommandState{CanCompare(), isOn()};
+            });
+    };
+    option(
+        ID_COMPARE_AMPLIFIED,
+        [this] {
+            compare.style = compare.style == DifferenceStyle::Amplified
+                                ? DifferenceStyle::Highlight
+                                : DifferenceStyle::Amplified;
+        },
+        [this] { return compare.style == DifferenceStyle::Amplified; });
+    option(
+        ID_COMPARE_SWIPE_ACROSS, [this] { compare.horizontalDivider = !compare.horizontalDivider; },
+        [this] { return compare.horizontalDivider; });
+    option(
+        ID_COMPARE_MAGENTA_GREEN,
+        [this] {
+            compare.tint =
+                compare.tint == TintPair::MagentaGreen ? TintPair::RedCyan : TintPair::MagentaGreen;
+        },
+        [this] { return compare.tint == TintPair::MagentaGreen; });
+    blinkTimer.setInterval(compare.blinkInterval);
+    connect(&blinkTimer, &QTimer::timeout, this, [this] {
+        blinkBehind = !blinkBehind;
+        Invalidate();
+    });
+}
+
+// A view's command turns it on, or off again when it is on already.
+void COvrelaCtrl::AddCompareView(CCommandTable& table, int command, CompareMode mode) {
+    table.Add(
+        command, [this, mode] { SetCompareMode(compare.mode == mode ? CompareMode::Off : mode); },
+        [this, mode] {
+            return CommandState{CanCompare(), compare.mode == mode};
+        });
+}
+
+bool COvrelaCtrl::CanCompare() const {
+    const COvrelaDoc* doc = Document();
+    const LayerListPtr list = doc ? doc->Current() : nullptr;
+    return list && CompareLayerIndex(*list).has_value();
+}
+
+void COvrelaCtrl::SetCompareMode(CompareMode mode) {
+    if (mode != CompareMode::Off && !CanCompare())
+        return;
+    compare.mode = mode;
+    Q_EMIT compareShown(mode != CompareMode::Off);
+    blinkBehind = false;
+    if (mode == CompareMode::Blink)
+        blinkTimer.start(compare.blinkInterval);
+    else
+        blinkTimer.stop();
+    if (mode == CompareMode::Swipe)
+        SetTool(CanvasToolId::Swipe);
+    else if (toolId == CanvasToolId::Swipe)
+        SetTool(CanvasToolId::Select);
+    ApplySwipeDirection();
+    compositeDirty = true;
+    Invalidate();
+    RefreshCompareStatusSoon();
+}
+
+void COvrelaCtrl::SetCompareSettings(double threshold, bool ignoreAntialiasing, int blinkInterval) {
+    compare.threshold = std::clamp(threshold, 0.0, 1.0);
+    compare.ignoreAntialiasing = ignoreAntialiasing;
+    compare.blinkInterval = std::clamp(blinkInterval, 100, 2000);
+    if (blinkTimer.isActive())
+        blinkTimer.start(compare.blinkInterval);
+    Invalidate();
+    RefreshCompareStatusSoon();
+}
+
+void COvrelaCtrl::ApplySwipeDirection() {
+    if (auto* swipe = dynamic_cast<CSwipeTool*>(tool.get());
+        swipe && swipe->Horizontal() != compare.horizontalDivider)
+        swipe->SetHorizontal(compare.horizontalDivider);
+}
+
+void COvrelaCtrl::InvalidateCompare() {
+    compareCache.Invalidate();
+    RefreshCompareStatusSoon();
+}
+
+bool COvrelaCtrl::ComparesNow() const {
+    return (compare.mode != CompareMode::Off || peeking) && CanCompare();
+}
+
+// The B key held shows what lies behind the layer, in every view; the blink
+// waits meanwhile and starts again from A.
+bool COvrelaCtrl::Peek(bool down) {
+    if (down == peeking || (down && !CanCompare()))
+        return false;
+    peeking = down;
+    if (down) {
+        blinkTimer.stop();
+    } else if (compare.mode == CompareMode::Blink) {
+        blinkBehind = false;
+        blinkTimer.start(compare.blinkInterval);
+    }
+    compositeDirty = true;
+    Invalidate();
+    return true;
+}
+
+void COvrelaCtrl::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == peekKey && !event->isAutoRepeat() && Peek(false)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void COvrelaCtrl::PaintCompare(QPainter& painter, const CKLayerList& list, int index) {
+    COvrelaDoc* doc = Document();
+    const float factor = geometry.Factor();
+    const QSize client = geometry.ClientSize();
+    const KPointF first = geometry.ClientToDoc(QPointF(0, 0));
+    const KPointF last = geometry.ClientToDoc(QPointF(client.width(), client.height()));
+    const QRect canvas(QPoint(0, 0), list.GetCanvasSize());
+    const QRect area = QRect(QPoint(int(std::floor(first.x)), int(std::floor(first.y))),
+                             QPoint(int(std::ceil(last.x)), int(std::ceil(last.y))))
+                           .intersected(canvas);
+    if (area.isEmpty() || !doc)
+        return;
+    const float scale = std::min(factor, 1.0f);
+    const EffectCachePtr effects =
+        doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
+    const CCompareFrame& frame =
+        compareCache.Frame(list, index, area, scale, compare, doc->cacheMan, effects);
+    const KPointF origin = geometry.DocToClient(KPointF(float(area.x()), float(area.y())));
+    const QRectF target(QPointF(origin.x, origin.y),
+                        QSizeF(area.width() * factor, area.height() * factor));
+    const bool sideOnly = peeking || compare.mode == CompareMode::Blink;
+    if (sideOnly) {
+        const bool behind = ShowsBehind();
+        painter.drawImage(target, behind ? frame.b : frame.a);
+        PaintSideLabel(painter, behind ? sideB : sideA, QPoint(8, 8), false);
+    } else if (compare.mode == CompareMode::Swipe) {
+        PaintSwipe(painter, frame, target);
+    } else if (!frame.shown.isNull()) {
+        painter.drawImage(target, frame.shown);
+    }
+}
+
+void COvrelaCtrl::PaintSwipe(QPainter& painter, const CCompareFrame& frame, const QRectF& target) {
+    const auto* swipe = dynamic_cast<const CSwipeTool*>(tool.get());
+    const QSize client = geometry.ClientSize();
+    const bool across = compare.horizontalDivider;
+    const int at = swipe ? swipe->DividerAt() : (across ? client.height() : client.width()) / 2;
+    const QRect sideOfA =
+        across ? QRect(0, 0, client.width(), at) : QRect(0, 0, at, client.height());
+    const QRect sideOfB = across ? QRect(0, at, client.width(), client.height() - at)
+                                 : QRect(at, 0, client.width() - at, client.height());
+    painter.save();
+    painter.setClipRect(sideOfA);
+    painter.drawImage(target, frame.a);
+    painter.setClipRect(sideOfB);
+    painter.drawImage(target, frame.b);
+    painter.restore();
+    painter.setPen(QPen(Qt::white, 3));
+    const QLine divider =
+        across ? QLine(0, at, client.width(), at) : QLine(at, 0, at, client.height());
+    painter.drawLine(divider);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(divider);
+    PaintSideLabel(painter, sideA, sideOfA.topLeft() + QPoint(8, 8), false);
+    if (across)
+        PaintSideLabel(painter, sideB, sideOfB.topLeft() + QPoint(8, 8), false);
+    else
+        PaintSideLabel(painter, sideB, sideOfB.topRight() + QPoint(-8, 8), true);
+}
+
+// A label in a corner naming what is shown, legible over any picture.
+void COvrelaCtrl::PaintSideLabel(QPainter& painter, const QString& text, QPoint corner,
+                                 bool alignRight) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QSize size(metrics.horizontalAdvance(text) + 12, metrics.height() + 6);
+    const QPoint topLeft = alignRight ? corner - QPoint(size.width(), 0) : corner;
+    const QRect box(topLeft, size);
+    painter.fillRect(box, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void COvrelaCtrl::RefreshCompareStatusSoon() {
+    if (statusScheduled)
+        return;
+    statusScheduled = true;
+    QTimer::singleShot(0, this, [this] { RefreshCompareStatus(); });
+}
+
+// The count covers the whole canvas at full size; made only when the
+// document, the layer or the count's options changed, with the wait cursor.
+void COvrelaCtrl::RefreshCompareStatus() {
+    statusScheduled = false;
+    QString text;
+    COvrelaDoc* doc = Document();
+    const LayerListPtr list = doc ? doc->Current() : nullptr;
+    const std::optional<int> index = list ? CompareLayerIndex(*list) : std::nullopt;
+    if (compare.mode == CompareMode::Off || !index || !doc->cacheMan) {
+        text.clear();
+    } else if (doc->InteractionOpen()) {
+        // A drag or a slider changes the layer many times a second: the
+        // count waits until it ends.
+        QTimer::singleShot(250, this, [this] { RefreshCompareStatusSoon(); });
+        return;
+    } else {
+        const bool waits = !compareCache.HasCount(*list, *index, compare);
+        if (waits)
+            doc->Prompt().BeginWait();
+        const EffectCachePtr effects =
+            doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
+        const std::optional<CDiffResult>& count =
+            compareCache.Count(*list, *index, compare, doc->cacheMan, effects);
+        if (waits)
+            doc->Prompt().EndWait();
+        text = count ? CompareStatusText(*count) : QStringLiteral("比較できません");
+    }
+    if (text != compareStatus) {
+        compareStatus = text;
+        Q_EMIT compareStatusChanged(text);
+    }
+}
