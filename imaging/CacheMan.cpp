@@ -287,3 +287,9 @@ QStringList CCacheMan::CachedKeys() const {
         keys.append(item->key);
     return keys;
 }
+
+BitmapPtr CCacheMan::HeldImage(const QString& key) const {
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
+    return found != items.rend() ? (*found)->holder : nullptr;
+}
