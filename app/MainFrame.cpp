@@ -11,6 +11,7 @@
 #include "gui/WindowMessages.h"
 #include "model/DocView.h"
 #include "model/UserPrompt.h"
+#include "render/PixelReadout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,6 +80,19 @@ void CMainFrame::UpdateTitle() {
 void CMainFrame::SetPointerPosition(int32_t x, int32_t y) {
     pointerXPane->setText(x == noPointer ? QString() : QString::number(x));
     pointerYPane->setText(y == noPointer ? QString() : QString::number(y));
+    if (x == noPointer)
+        SetPointerColour(std::nullopt);
+}
+
+void CMainFrame::SetPointerColour(std::optional<uint32_t> argb) {
+    if (!argb) {
+        colourPane->clear();
+        return;
+    }
+    // A square of the colour before its text; alpha is in the text.
+    const QString square = QStringLiteral("<span style=\"color:#%1\">■</span> ")
+                               .arg(*argb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    colourPane->setText(square + ColourText(*argb).toHtmlEscaped());
 }
 
 void CMainFrame::SetKeyLocks(bool capsLock, bool numLock) {

@@ -110,6 +110,11 @@ constexpr CommandDescription catalog[] = {
      u"垂直にする", None, {}, {}, changes},
     {ID_RULER_LENGTH, u"長さを指定(&L)...", u"測った線が指定の長さになるように選択レイヤーを拡大縮小",
      u"長さを指定", None, {}, {}, changes},
+    {ID_SNAP, u"スナップ(&N)",
+     u"移動・サイズ変更中のレイヤーを他のレイヤーやキャンバスの端と中心に合わせる (Altキーで一時解除)",
+     u"スナップ", Snap, {}, {}, {}, true},
+    {ID_VIEW_INFO_PANE, u"情報ペイン(&I)", u"ポインター位置の各レイヤーの画素と色を表示",
+     u"情報ペイン", None, {}, {}, {}, true},
 
     {ID_TOOLS_SETTINGS, u"設定(&S)", u"Vitrelleの設定", u"設定"},
     {ID_HELP_HOMEPAGE, u"ホームページ(&H)", u"Vitrelleのホームページを表示", u"ホームページ"},

@@ -51,6 +51,8 @@ enum CommandId : int {
     ID_RULER_LEVEL = 32863,
     ID_RULER_UPRIGHT = 32864,
     ID_RULER_LENGTH = 32865,
+    ID_SNAP = 32890,
+    ID_VIEW_INFO_PANE = 32891,
 };
 
 // How many recent projects the File menu lists.
