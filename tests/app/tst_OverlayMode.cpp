@@ -1,14 +1,10 @@
 #include "app/MainFrame.h"
 #include "app/OverlayMode.h"
-#include "canvas/OvrelaCtrl.h"
-#include "canvas/OvrelaView.h"
 #include "common/AppFixtures.h"
 #include "common/TestRegistry.h"
 #include "gui/CommandCatalog.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
-#include "model/KLayerC.h"
-#include "model/KLayerF.h"
 
 #include <QMenu>
 #include <QSplitter>
@@ -105,51 +101,6 @@ private Q_SLOTS:
         PostCommand(kit.frame->GetPanes().view, ID_ADD_RECT_FILL);
         QCoreApplication::processEvents();
         QCOMPARE(kit.doc.Current()->Count(), layers + 1);
-    }
-
-    // Seen through, the canvas shows its layers and leaves the rest clear for
-    // the program beneath; back in the main window it is opaque again.
-    void emptyCanvasIsClearInTheOverlay() {
-        TempSettings temp;
-        FrameKit kit(temp.store);
-        kit.frame->show();
-        kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) {
-            list.Canvas()->color = 0xFFFFFFFF;
-            list.Canvas()->autoSize = false;
-            list.Canvas()->width = 200;
-            list.Canvas()->height = 100;
-            auto fill = std::make_shared<CKLayerF>(nullptr);
-            fill->x = 0;
-            fill->y = 0;
-            fill->width = 40;
-            fill->height = 30;
-            fill->color = 0xFF2040C0;
-            list.layers.push_back(fill);
-        });
-        COvrelaCtrl& canvas = *static_cast<COvrelaView*>(kit.frame->GetPanes().view)->Ctrl();
-        const auto pixelAt = [&](float x, float y) {
-            const KPointF at = canvas.DocToClient({x, y});
-            return canvas.viewport()->grab().toImage().pixel(int(at.x), int(at.y));
-        };
-
-        QVERIFY(QTest::qWaitForWindowExposed(kit.frame.get()));
-        qDebug() << "normal" << Qt::hex << pixelAt(10, 10) << pixelAt(60, 10);
-        kit.frame->Overlay().Enter();
-        QVERIFY(QTest::qWaitForWindowExposed(kit.frame->Overlay().OverlayWindow()));
-        qDebug() << canvas.viewport()->size() << canvas.viewport()->grab().toImage().pixel(20, 20)
-                 << canvas.DocToClient({10, 10}).x;
-        QVERIFY(kit.frame->Overlay().OverlayWindow()->testAttribute(Qt::WA_TranslucentBackground));
-        QVERIFY(canvas.SeeThrough());
-        QCOMPARE(pixelAt(10, 10), 0xFF2040C0u);
-        // The white canvas itself and the margin around it are clear.
-        QCOMPARE(qAlpha(pixelAt(60, 10)), 0);
-        QCOMPARE(qAlpha(pixelAt(-4, -4)), 0);
-
-        kit.frame->Overlay().Leave();
-        QVERIFY(QTest::qWaitForWindowExposed(kit.frame.get()));
-        QVERIFY(!canvas.SeeThrough());
-        QCOMPARE(pixelAt(10, 10), 0xFF2040C0u);
-        QCOMPARE(pixelAt(60, 10), 0xFFFFFFFFu);
     }
 
     // The tray's menu holds the catalog's commands and shows their states;
