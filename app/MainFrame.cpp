@@ -2,6 +2,7 @@
 
 #include "app/GlobalKey.h"
 #include "app/OverlayMode.h"
+#include "app/ScreenCapture.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/ApplicationTitle.h"
@@ -26,6 +27,9 @@ CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& c
     overlayMode = new COverlayMode(*this, settings.Store());
     overlayMode->AddCommands(commands);
     connect(overlayMode, &COverlayMode::stateChanged, this, &CMainFrame::ScheduleCommandUpdate);
+    screenCapture = new CScreenCapture(*this, doc);
+    screenCapture->AddCommands(commands);
+    connect(screenCapture, &CScreenCapture::finished, this, &CMainFrame::ScheduleCommandUpdate);
     clickThroughKey = new CGlobalKey(
         ID_OVERLAY_CLICK_THROUGH, [this] { this->commands.Run(ID_OVERLAY_CLICK_THROUGH); }, this);
     CreateMenus();

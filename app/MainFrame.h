@@ -14,6 +14,7 @@
 class CAppSettings;
 class CGlobalKey;
 class COverlayMode;
+class CScreenCapture;
 class CCommandTable;
 class CDocView;
 class CDocViewLink;
@@ -48,6 +49,7 @@ public:
 
     CCommandTable& Commands() const { return commands; }
     COverlayMode& Overlay() const { return *overlayMode; }
+    CScreenCapture& Capture() const { return *screenCapture; }
 
     void SetPanes(const Panes& panes);
     const Panes& GetPanes() const { return panes; }
@@ -151,6 +153,7 @@ private:
     QLabel* comparePane = nullptr;
     QTimer* timer = nullptr;
     COverlayMode* overlayMode = nullptr;
+    CScreenCapture* screenCapture = nullptr;
     CGlobalKey* clickThroughKey = nullptr;
 
     bool propertyRight = false;

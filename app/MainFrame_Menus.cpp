@@ -87,8 +87,9 @@ void CMainFrame::CreateMenus() {
                  ID_COMPARE_MAGENTA_GREEN});
     AddCommands(bar->addMenu(QStringLiteral("計測(&M)")),
                 {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
-    AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
-                {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
+    AddCommands(
+        bar->addMenu(QStringLiteral("ツール(&T)")),
+        {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, ID_CAPTURE_SCREEN, 0, ID_TOOLS_SETTINGS});
     AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())

@@ -74,6 +74,18 @@ CDocView* COvrelaCtrl::View() const {
     return &view;
 }
 
+void COvrelaCtrl::SetSeeThrough(bool on) {
+    if (seeThrough == on)
+        return;
+    seeThrough = on;
+    // Opaque, every pixel is painted from the buffer; seen through, the
+    // window's cleared pixels must stay as they are where the buffer is clear.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    viewport()->setAutoFillBackground(!on);
+    compositeDirty = true;
+    viewport()->update();
+}
+
 std::optional<QSize> COvrelaCtrl::Extent() const {
     const COvrelaDoc* doc = Document();
     if (!doc || !doc->Current())

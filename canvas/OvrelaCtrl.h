@@ -95,6 +95,11 @@ public:
     CanvasToolId Tool() const { return toolId; }
     CCanvasTool* CurrentTool() const { return tool.get(); }
     bool PointerOverApp() const { return pointerOverApp; }
+    // Seen through (the overlay window), the canvas leaves transparent every
+    // pixel no layer covers, for the window behind to show; the back buffer
+    // then has alpha. The exported and copied pictures never change.
+    void SetSeeThrough(bool on);
+    bool SeeThrough() const { return seeThrough; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
 
@@ -298,6 +303,7 @@ private:
     QString compareStatus;
     // The back buffer holds the checkerboard alone, for a compare view.
     bool bufferHoldsCompare = false;
+    bool seeThrough = false;
 };
 
 // The key flags of a mouse message.

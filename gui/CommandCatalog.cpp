@@ -80,6 +80,9 @@ constexpr CommandDescription catalog[] = {
     {ID_OVERLAY_CLICK_THROUGH, u"クリック透過(&C)",
      u"重ねて表示中のクリックを下のウィンドウへ通す", u"クリック透過", None,
      {KeyChord{ModCtrl | ModAlt | ModShift, Qt::Key_T}}, {}, {}, true},
+    // A rectangle of the screen, frozen, becomes a new picture layer.
+    {ID_CAPTURE_SCREEN, u"画面を取り込む(&G)", u"画面の一部を範囲指定して新しいレイヤーに取り込む",
+     u"画面を取り込む", None, {}, {}, changes},
 
     {ID_COMPARE_OFF, u"通常表示(&N)", u"比較をやめて重ねた結果を表示", u"通常表示",
      None, {KeyChord{ModAlt, Qt::Key_0}}, {}, {}, true},
