@@ -438,6 +438,7 @@ private Q_SLOTS:
         CanvasKit atOnce;
         WorkAtOnce(atOnce);
         SetCanvasColour(atOnce, white);
+        atOnce.AddFill({30, 20, 1, 1});
         AddLarge(atOnce, false);
         SendAppMessage(&atOnce.Ctrl(), SetZoomMessage{2});
         QVERIFY(Completes(atOnce));
@@ -445,6 +446,9 @@ private Q_SLOTS:
 
         CanvasKit kit;
         SetCanvasColour(kit, white);
+        // A fill hidden behind the picture first, so that the picture is not
+        // a new project's first and the view stays at 100 % instead of fitting.
+        kit.AddFill({30, 20, 1, 1});
         AddLarge(kit, false);
         QVERIFY(Completes(kit));
         SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
