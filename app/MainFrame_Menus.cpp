@@ -79,15 +79,16 @@ void CMainFrame::CreateMenus() {
     AddCommands(edit, {0, ID_PIVOT});
     AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
-    AddCommands(bar->addMenu(tr("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
+    AddCommands(bar->addMenu(tr("表示(&V)")),
+                {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION, 0, ID_SNAP, ID_VIEW_INFO_PANE});
     AddCommands(bar->addMenu(tr("比較(&C)")),
                 {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
                  ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
                  ID_COMPARE_MAGENTA_GREEN});
     AddCommands(bar->addMenu(tr("計測(&M)")),
                 {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
-    AddCommands(bar->addMenu(tr("ツール(&T)")),
-                {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
+    AddCommands(bar->addMenu(tr("ツール(&T)")), {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH,
+                                                 ID_CAPTURE_SCREEN, 0, ID_TOOLS_SETTINGS});
     AddCommands(bar->addMenu(tr("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
@@ -122,6 +123,7 @@ void CMainFrame::CreateToolBar() {
         0,
         ID_PIVOT,
         ID_TOOL_RULER,
+        ID_SNAP,
         0,
         ID_COMPARE_DIFFERENCE,
         ID_COMPARE_BLINK,
@@ -151,6 +153,9 @@ void CMainFrame::CreateStatusBar() {
     };
     pointerXPane = addPane(QStringLiteral("99999"));
     pointerYPane = addPane(QStringLiteral("00000"));
+    colourPane = addPane(QStringLiteral("■ #DDDDDD  RGBA(255, 255, 255, 255)"));
+    colourPane->setObjectName(QStringLiteral("colourPane"));
+    colourPane->setTextFormat(Qt::RichText);
     capsPane = addPane(QStringLiteral("CAP"));
     numPane = addPane(QStringLiteral("NUM"));
     comparePane = new QLabel;

@@ -5,12 +5,32 @@
 // percentile and the slowest frame in milliseconds. Goals:
 //   MoveOnePixel        median ≤ 16 ms, p95 ≤ 33 ms
 //   ZoomChange          ≤ 16 ms once the resize cache holds the level
-//   ZoomFirstBuild      reported: the first repaint at a new level
 //   ScrollStep          ≤ 8 ms
 //   LiveResizeLowRes    ≤ 40 ms a frame, with UseLowRes on
-//   JpegToFirstPaint    first_paint_over_decode ≤ 1.5: a 6000 × 4000 JPEG added
-//                       to an empty document until the canvas has painted it,
-//                       against decoding that JPEG in the same run
+//
+// Three more measure the stalls of large pictures, each run twice in one
+// process: /today makes everything during the repaint (the canvas's and the
+// document's background work off), /background as the program runs. The
+// longest gap between two turns of the event loop tells how long the window
+// did not answer input. Goals for /background:
+//   JpegToFirstPaint    first_paint_over_decode ≤ 0.35: a 6000 × 4000 JPEG
+//                       added to an empty document until the canvas has
+//                       painted it (from a reduced decode), against decoding
+//                       that JPEG in the same run
+//   ZoomFirstBuild      longest_gap_ms ≤ 50 while the view goes from 100 % to
+//                       a level not built yet; exact_ms until the exact level
+//                       shows
+//   OpenTenPictures     longest_gap_ms ≤ 50 and complete_over_decode ≤ 1.2:
+//                       a project of the ten pictures opened until the view
+//                       is complete, against decoding their store files on
+//                       every core; peak_rss_mb no higher than /today's
+//
+// Two more measure what the readout and snapping add to a pointer move:
+//   PointerReadout      added_ms ≤ 1: a pointer move over the ten pictures with
+//                       the readout listened to (status bar and 情報 pane),
+//                       against the same move with nothing listening
+//   DragSnapping        added_ms ≤ 1: a drag step with snapping on, against
+//                       the same step with it off, alternately in one run
 #include "bench/BenchFixtures.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
@@ -24,13 +44,20 @@
 #include "imaging/ImageCodec.h"
 #include "model/KLayerI.h"
 #include "render/Calibration.h"
+#include "render/PixelReadout.h"
+
+#include "imaging/PictureWorkers.h"
+#include "imaging/Prefetcher.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +65,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -75,6 +103,68 @@ private:
     std::vector<double> times;
 };
 
+// Runs the event loop from the moment action is posted until done holds, and
+// measures the longest stretch between two turns of the loop: how long the
+// window could not answer input. Also the time until done.
+struct LoopRun {
+    double longestGapMs = 0;
+    double doneMs = 0;
+    bool finished = false;
+};
+
+LoopRun TurnLoopUntil(const std::function<void()>& action, const std::function<bool()>& done,
+                      double limitMs = 60000) {
+    LoopRun run;
+    Clock::time_point last = Clock::now();
+    const Clock::time_point start = last;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        run.longestGapMs = std::max(run.longestGapMs, Milliseconds(now - last));
+        last = now;
+    });
+    turn.start();
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        action();
+        acted = true;
+    });
+    while (!(acted && done()) && Milliseconds(Clock::now() - start) < limitMs)
+        QCoreApplication::processEvents();
+    run.doneMs = Milliseconds(Clock::now() - start);
+    run.finished = acted && done();
+    // The last stretch, up to the check that ended the run.
+    run.longestGapMs = std::max(run.longestGapMs, Milliseconds(Clock::now() - last));
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The process's peak resident memory in megabytes since the last reset.
+double PeakResidentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Starts the peak over from what the process holds now.
+void ResetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 // A window of the program's own: view, bar and canvas on a document, sized
 // so that the canvas's client area is 1920 × 1080.
 struct Window {
@@ -105,6 +195,21 @@ struct Window {
 
     COvrelaCtrl& Ctrl() const { return *view->Ctrl(); }
     QWidget* Viewport() const { return view->Ctrl()->viewport(); }
+
+    // /today makes everything during the repaint, /background as the
+    // program does.
+    void SetBackground(bool on) {
+        doc->SetDecodeInBackground(on);
+        Ctrl().SetBackgroundWork(on);
+    }
+    // Repaints until nothing stands in for a picture any more.
+    void Complete() {
+        Repaint();
+        while (!Ctrl().CompositeComplete() || Ctrl().IsCompositeDirty()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            Repaint();
+        }
+    }
 
     void FitClient() {
         for (int i = 0; i < 3; ++i) {
@@ -142,7 +247,7 @@ struct TenPictures : Window {
         }
         doc->cacheMan->GetStore(); // every store file written
         Settle();
-        Repaint();
+        Complete();
     }
     // The client point over the front picture's left edge.
     QPoint FrontLeftEdge() const {
@@ -164,7 +269,7 @@ void Reset(TenPictures& scene) {
     SendAppMessage(&scene.Ctrl(), SetZoomMessage{3});
     scene.Ctrl().horizontalScrollBar()->setValue(0);
     scene.Ctrl().verticalScrollBar()->setValue(0);
-    scene.Repaint();
+    scene.Complete();
 }
 
 // Runs frame() once a benchmark iteration and times it.
@@ -204,17 +309,41 @@ void BM_ZoomChange(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomChange)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Between 100 % and 50 %: every repaint scales all ten pictures anew.
+// From 100 % to 50 %, a level not built yet: every picture is scaled anew.
+// Each iteration turns the event loop from the zoom change until the exact
+// level shows, and goes back to 100 % unmeasured.
 void BM_ZoomFirstBuild(benchmark::State& state) {
+    const bool background = state.range(0) != 0;
     TenPictures& scene = Ten();
+    scene.SetBackground(background);
     Reset(scene);
-    Frames(state, [&](int n) {
-        SendAppMessage(&scene.Ctrl(), SetZoomMessage{n % 2 == 0 ? 2 : 3});
-        scene.Repaint();
-    });
+    std::vector<double> gaps, exact;
+    for (auto _ : state) {
+        const LoopRun run = TurnLoopUntil(
+            [&] {
+                SendAppMessage(&scene.Ctrl(), SetZoomMessage{2});
+                scene.Repaint();
+            },
+            [&] { return scene.Ctrl().CompositeComplete() && !scene.Ctrl().IsCompositeDirty(); });
+        if (!run.finished)
+            state.SkipWithError("the exact level never showed");
+        gaps.push_back(run.longestGapMs);
+        exact.push_back(run.doneMs);
+        state.SetIterationTime(run.doneMs / 1000);
+        Reset(scene);
+    }
+    state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    state.counters["exact_ms"] = Median(exact);
+    scene.SetBackground(true);
     Reset(scene);
 }
-BENCHMARK(BM_ZoomFirstBuild)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomFirstBuild)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // One line of the vertical scroll bar, down and up again.
 void BM_ScrollStep(benchmark::State& state) {
@@ -248,16 +377,18 @@ void BM_LiveResizeLowRes(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveResizeLowRes)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// A photo added to an empty document until the canvas has painted it,
-// against decoding the same file, alternately in each iteration.
+// A photo added to an empty document until the canvas has painted it (in
+// /background from its reduced copy), against decoding the same file,
+// alternately in each iteration.
 void BM_JpegToFirstPaint(benchmark::State& state) {
+    const bool background = state.range(0) != 0;
     Window window(CCacheMan::BudgetFromMegabytes(512));
     const QString path = window.dir.filePath("photo.jpg");
     QImageWriter writer(path, "jpeg");
     writer.setQuality(90);
     writer.write(bench::PhotoLike(pictureWidth, pictureHeight, 42));
-    std::vector<double> decodes;
-    FrameTimes paints;
+    window.SetBackground(background);
+    std::vector<double> decodes, paints, gaps;
     for (auto _ : state) {
         window.doc->OnNewDocument();
         window.doc->InitialUpdateAllViews();
@@ -266,21 +397,210 @@ void BM_JpegToFirstPaint(benchmark::State& state) {
         const BitmapPtr decoded = DecodeImageFile(path);
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(decoded);
-        const auto t2 = Clock::now();
-        AddImageFile(*window.doc, nullptr, path);
-        window.Repaint();
-        const auto t3 = Clock::now();
-        paints.Add(state, t3 - t2);
+        // Told after the canvas: once this is heard, the canvas has marked
+        // its composite for a repaint that shows the new arrival.
+        const auto shown = std::make_shared<bool>(false);
+        QObject::connect(
+            &window.doc->cacheMan->Notifier(), &CPictureNotifier::pictureArrived, &window.Ctrl(),
+            [shown] { *shown = true; }, Qt::QueuedConnection);
+        const LoopRun run = TurnLoopUntil(
+            [&] {
+                AddImageFile(*window.doc, nullptr, path);
+                window.Repaint();
+                *shown = *shown || window.Ctrl().CompositeComplete();
+            },
+            [&] { return *shown && !window.Ctrl().IsCompositeDirty(); });
+        if (!run.finished)
+            state.SkipWithError("the picture never showed");
+        paints.push_back(run.doneMs);
+        gaps.push_back(run.longestGapMs);
         decodes.push_back(Milliseconds(t1 - t0));
+        state.SetIterationTime(run.doneMs / 1000);
+        window.Complete();
         window.doc->cacheMan->GetStore(); // the store file is complete before the next round
     }
-    paints.Report(state);
-    std::sort(decodes.begin(), decodes.end());
-    const double decode = decodes[decodes.size() / 2];
-    state.counters["decode_median_ms"] = decode;
-    state.counters["first_paint_over_decode"] = state.counters["median_ms"] / decode;
+    const double decode = Median(decodes);
+    state.counters["first_paint_ms"] = Median(paints);
+    state.counters["decode_ms"] = decode;
+    state.counters["first_paint_over_decode"] = Median(paints) / decode;
+    state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
 }
-BENCHMARK(BM_JpegToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegToFirstPaint)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The ten pictures as a project, written once.
+QString TenPicturesProject() {
+    static QTemporaryDir dir;
+    static const QString project = [] {
+        const QString path = dir.filePath("ten.png.ovrelaproj");
+        if (!Ten().doc->WriteProjectFile(path))
+            qFatal("cannot save the project");
+        return path;
+    }();
+    return project;
+}
+
+// Decodes the store files of the document's pictures on every core, as the
+// prefetch does, and returns the milliseconds it took.
+double DecodeOnEveryCore(COvrelaDoc& doc) {
+    QStringList paths;
+    for (const LayerPtr& layer : doc.Current()->layers) {
+        if (const auto* image = dynamic_cast<const CKLayerI*>(layer.get()))
+            paths << *doc.cacheMan->GetStore().FindFile(image->imageKey);
+    }
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const auto start = Clock::now();
+    std::vector<std::future<void>> workers;
+    for (int core = 0; core < cores; ++core) {
+        workers.push_back(std::async(std::launch::async, [&, core] {
+            QByteArray bytes;
+            for (int i = core; i < paths.size(); i += cores)
+                benchmark::DoNotOptimize(DecodeStoreFile(paths[i], bytes));
+        }));
+    }
+    for (auto& worker : workers)
+        worker.wait();
+    return Milliseconds(Clock::now() - start);
+}
+
+// The project of the ten pictures opened, as the window program opens one,
+// until the view shows every picture exactly; against decoding the pictures'
+// store files on every core in the same iteration. The peak resident memory
+// counts from just before the open.
+void BM_OpenTenPictures(benchmark::State& state) {
+    const bool background = state.range(0) != 0;
+    const QString project = TenPicturesProject();
+    tenPictures.reset();
+    Window window(CCacheMan::BudgetFromMegabytes(512));
+    window.SetBackground(background);
+    std::vector<double> complete, decodes, peaks;
+    double longestGap = 0;
+    for (auto _ : state) {
+        window.doc->OnNewDocument();
+        window.doc->InitialUpdateAllViews();
+        window.Complete();
+        PictureWorkers().waitForDone();
+        ResetPeakResident();
+        const LoopRun run = TurnLoopUntil(
+            [&] {
+                if (!window.doc->OnOpenDocument(project))
+                    qFatal("cannot open the project");
+                window.doc->PrefetchPictures();
+                window.doc->InitialUpdateAllViews();
+                window.Repaint();
+            },
+            [&] { return window.Ctrl().CompositeComplete() && !window.Ctrl().IsCompositeDirty(); });
+        if (!run.finished)
+            state.SkipWithError("the view never completed");
+        peaks.push_back(PeakResidentMb());
+        complete.push_back(run.doneMs);
+        longestGap = std::max(longestGap, run.longestGapMs);
+        state.SetIterationTime(run.doneMs / 1000);
+        decodes.push_back(DecodeOnEveryCore(*window.doc));
+    }
+    state.counters["complete_ms"] = Median(complete);
+    state.counters["decode_every_core_ms"] = Median(decodes);
+    state.counters["complete_over_decode"] = Median(complete) / Median(decodes);
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["peak_rss_mb"] = *std::max_element(peaks.begin(), peaks.end());
+}
+BENCHMARK(BM_OpenTenPictures)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Alternates two kinds of frame in one run and reports both medians and what
+// the second adds to the first.
+void PairedFrames(benchmark::State& state, const std::function<void(int)>& plain,
+                  const std::function<void(int)>& with) {
+    std::vector<double> plainTimes;
+    std::vector<double> withTimes;
+    int n = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        plain(n);
+        plainTimes.push_back(Milliseconds(Clock::now() - start));
+        start = Clock::now();
+        with(n);
+        withTimes.push_back(Milliseconds(Clock::now() - start));
+        state.SetIterationTime(withTimes.back() / 1000);
+        ++n;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double plainMedian = median(plainTimes);
+    const double withMedian = median(withTimes);
+    state.counters["plain_median_ms"] = plainMedian;
+    state.counters["median_ms"] = withMedian;
+    state.counters["added_ms"] = withMedian - plainMedian;
+}
+
+// The pointer moved (no button) between points over all ten pictures: the
+// hit test, the cursor and the position, and with a listener the readout of
+// every layer's pixel and the composite's colour. The pictures are in memory
+// (the budget holds all ten), so every layer's colour is read.
+void BM_PointerReadout(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    for (const LayerPtr& layer : scene.doc->Current()->layers) {
+        if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer))
+            scene.doc->cacheMan->GetImage(image->imageKey);
+    }
+    const KPointF over = scene.Ctrl().DocToClient({1300, 1100});
+    const QPoint at(int(over.x), int(over.y));
+    int layersRead = 0;
+    const auto hover = [&](int n) {
+        const QPoint to = at + QPoint(n % 7, n % 5);
+        QMouseEvent event(QEvent::MouseMove, to, scene.Viewport()->mapToGlobal(to), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(scene.Viewport(), &event);
+    };
+    QObject receiver;
+    PairedFrames(state, hover, [&](int n) {
+        const auto connection =
+            QObject::connect(&scene.Ctrl(), &COvrelaCtrl::pointerReadout, &receiver,
+                             [&](const CPixelReadout& readout) {
+                                 for (const CLayerReadout& layer : readout.layers)
+                                     layersRead += layer.colour.has_value();
+                             });
+        hover(n + 1);
+        QObject::disconnect(connection);
+    });
+    state.counters["colours_read"] = double(layersRead) / double(state.iterations());
+}
+BENCHMARK(BM_PointerReadout)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// A picture in the middle of the stack dragged one pixel at a time, a step
+// with snapping off and one with it on (the steps find nothing to snap to,
+// so both repaint the same: what differs is the search).
+void BM_DragSnapping(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    const KPointF inside = scene.Ctrl().DocToClient({700, 600});
+    const QPoint grab(int(inside.x), int(inside.y));
+    scene.doc->Current()->selection = {5};
+    scene.Press(grab);
+    scene.MoveTo(grab + QPoint(2, 0));
+    const auto step = [&](bool snap, int n) {
+        scene.settings.snapToLayers = snap;
+        scene.MoveTo(grab + QPoint(n % 2 == 0 ? 3 : 2, 0));
+    };
+    PairedFrames(
+        state, [&](int n) { step(false, 2 * n); }, [&](int n) { step(true, 2 * n + 1); });
+    scene.settings.snapToLayers = false;
+    scene.Release(grab + QPoint(2, 0));
+}
+BENCHMARK(BM_DragSnapping)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

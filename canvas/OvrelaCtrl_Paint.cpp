@@ -7,8 +7,11 @@
 #include "compare/CompareSources.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
+#include "imaging/CacheMan.h"
+#include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
@@ -42,9 +45,12 @@ QRect COvrelaCtrl::VisibleBufferRect() const {
 }
 
 void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
-    if (backBuffer.size() != geometry.BackBufferSize())
-        backBuffer = QImage(geometry.BackBufferSize(), QImage::Format_RGB32);
+    const QImage::Format format =
+        seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (backBuffer.size() != geometry.BackBufferSize() || backBuffer.format() != format)
+        backBuffer = QImage(geometry.BackBufferSize(), format);
     compositeDirty = false;
+    compositeComplete = true;
     renderedList = list;
     const QRect visible = VisibleBufferRect();
     if (visible.isEmpty() || backBuffer.isNull())
@@ -60,6 +66,9 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     }
     const EffectCachePtr effects =
         doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
+    ListenTo(*doc->cacheMan);
+    doc->cacheMan->SetScreenScale(geometry.Factor());
+    levels.BeginPass();
     resizeCache.BeginPass();
     lowResCache.BeginPass();
     effects->BeginPass();
@@ -68,7 +77,7 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     const CApplyEffectCacheHandle endEffectPass(effects.get(), false);
     const CResizeDrag resizing = tool->Resizing();
     const CCompositeScene scene{
-        {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin},
+        {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin, seeThrough},
         settings.CurrentPattern(),
         *doc->cacheMan,
         *effects,
@@ -80,7 +89,44 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
         settings.useLowRes,
         settings.pixelsRealTime,
         resizing.index,
-        resizing.dragStartCentre};
-    ::RenderComposite(surface, *list, scene);
+        resizing.dragStartCentre,
+        backgroundWork ? &levels : nullptr};
+    compositeComplete = ::RenderComposite(surface, *list, scene);
+    levels.EndPass();
     opaqueAreas.EndPass();
+}
+
+void COvrelaCtrl::SetBackgroundWork(bool on) {
+    backgroundWork = on;
+    if (!on)
+        levels.CancelAll();
+    compositeDirty = true;
+    Invalidate();
+}
+
+// Each document's cache manager tells of its own pictures; the canvas follows
+// the one it draws from.
+void COvrelaCtrl::ListenTo(CCacheMan& cacheMan) {
+    CPictureNotifier* notifier = &cacheMan.Notifier();
+    if (heardNotifier == notifier)
+        return;
+    if (heardNotifier)
+        heardNotifier->disconnect(this);
+    heardNotifier = notifier;
+    connect(notifier, &CPictureNotifier::pictureArrived, this, &COvrelaCtrl::RefreshWhenReady,
+            Qt::QueuedConnection);
+    connect(
+        notifier, &CPictureNotifier::pictureFailed, this,
+        [this](const QString& path) {
+            if (COvrelaDoc* doc = Document())
+                doc->Prompt().ShowMessage(
+                    tr("%1を開けません。").arg(QFileInfo(path).absoluteFilePath()), CUserPrompt::Ok,
+                    CUserPrompt::NoIcon);
+        },
+        Qt::QueuedConnection);
+}
+
+void COvrelaCtrl::RefreshWhenReady() {
+    compositeDirty = true;
+    Invalidate();
 }

@@ -3,6 +3,7 @@
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaViewBar.h"
 #include "canvas/PointPairPanel.h"
+#include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/Shortcuts.h"
 
@@ -29,6 +30,8 @@ COvrelaView::COvrelaView(COvrelaDoc& doc, CAppSettings& settings, QWidget* paren
     connect(ctrl, &COvrelaCtrl::compareShown, bar, &COvrelaViewBar::ShowCompareSettings);
     new CShortcutFilter(fullShortcuts, this);
     setMinimumSize(100, 100);
+    // The canvas shows large pictures before their decode is complete.
+    doc.SetDecodeInBackground(true);
 }
 
 // The canvas goes first, while it can still end a drag through this view.
@@ -45,6 +48,7 @@ void COvrelaView::OnUpdate(CDocView*, int hint) {
     // Another selection may compare another layer, or none.
     ctrl->RefreshCompareStatusSoon();
     ctrl->Invalidate();
+    ctrl->FitFirstPictures();
     pointPairs->Refresh();
 }
 

@@ -84,6 +84,7 @@ void COvrelaDoc::SetPath(const QString& path) {
 
 void COvrelaDoc::DeleteContents() {
     cacheMan = std::make_shared<CCacheMan>(cacheBudget);
+    cacheMan->SetDecodeInBackground(decodeInBackground);
     undo = std::make_shared<CUndoBuffer>(cacheMan);
     effectCache = std::make_shared<CApplyEffectCache>();
     undo->Reset(std::make_shared<CKLayerList>(cacheMan));
@@ -171,6 +172,7 @@ void COvrelaDoc::Serialize(CArchive& ar) {
     // Read into a new store and history; the document takes them only when the
     // whole file was read.
     auto newCacheMan = std::make_shared<CCacheMan>(cacheBudget);
+    newCacheMan->SetDecodeInBackground(decodeInBackground);
     auto newUndo = std::make_shared<CUndoBuffer>(newCacheMan);
     newUndo->SerializeUndo(ar);
     cacheMan = std::move(newCacheMan);
@@ -288,6 +290,12 @@ void COvrelaDoc::Redo() {
 
 BitmapPtr COvrelaDoc::RenderDocumentBitmap(bool& hasTransparency) {
     return ::RenderDocumentBitmap(Current(), cacheMan, effectCache, hasTransparency);
+}
+
+void COvrelaDoc::SetDecodeInBackground(bool on) {
+    decodeInBackground = on;
+    if (cacheMan)
+        cacheMan->SetDecodeInBackground(on);
 }
 
 void COvrelaDoc::PrefetchPictures() {

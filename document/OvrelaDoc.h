@@ -73,6 +73,11 @@ public:
     // that the first paint after opening a project finds them ready.
     void PrefetchPictures();
 
+    // A window that can show pictures before they are decoded asks for this:
+    // the cache managers then decode large pictures on other threads, this
+    // one and every one made for later contents.
+    void SetDecodeInBackground(bool on);
+
     void DoEdit(CDocView* sender, int hint, const std::function<void(CKLayerList&)>& operation);
     // A continuous edit: one undo step however long it lasts. Returns the state
     // to change until EndEdit.
@@ -123,6 +128,7 @@ private:
 
     CUserPrompt& prompt;
     qint64 cacheBudget;
+    bool decodeInBackground = false;
     std::vector<CDocViewLink*> links;
     QString title;
     QString pathName;

@@ -82,6 +82,9 @@ constexpr CommandDescription catalog[] = {
     {ID_OVERLAY_CLICK_THROUGH, QT_TRANSLATE_NOOP("Command", "クリック透過(&C)"),
      QT_TRANSLATE_NOOP("Command", "重ねて表示中のクリックを下のウィンドウへ通す"), QT_TRANSLATE_NOOP("Command", "クリック透過"), None,
      {KeyChord{ModCtrl | ModAlt | ModShift, Qt::Key_T}}, {}, {}, true},
+    // A rectangle of the screen, frozen, becomes a new picture layer.
+    {ID_CAPTURE_SCREEN, QT_TRANSLATE_NOOP("Command", "画面を取り込む(&G)"), QT_TRANSLATE_NOOP("Command", "画面の一部を範囲指定して新しいレイヤーに取り込む"),
+     QT_TRANSLATE_NOOP("Command", "画面を取り込む"), None, {}, {}, changes},
 
     {ID_COMPARE_OFF, QT_TRANSLATE_NOOP("Command", "通常表示(&N)"), QT_TRANSLATE_NOOP("Command", "比較をやめて重ねた結果を表示"), QT_TRANSLATE_NOOP("Command", "通常表示"),
      None, {KeyChord{ModAlt, Qt::Key_0}}, {}, {}, true},
@@ -112,6 +115,11 @@ constexpr CommandDescription catalog[] = {
      QT_TRANSLATE_NOOP("Command", "垂直にする"), None, {}, {}, changes},
     {ID_RULER_LENGTH, QT_TRANSLATE_NOOP("Command", "長さを指定(&L)..."), QT_TRANSLATE_NOOP("Command", "測った線が指定の長さになるように選択レイヤーを拡大縮小"),
      QT_TRANSLATE_NOOP("Command", "長さを指定"), None, {}, {}, changes},
+    {ID_SNAP, QT_TRANSLATE_NOOP("Command", "スナップ(&N)"),
+     QT_TRANSLATE_NOOP("Command", "移動・サイズ変更中のレイヤーを他のレイヤーやキャンバスの端と中心に合わせる (Altキーで一時解除)"),
+     QT_TRANSLATE_NOOP("Command", "スナップ"), Snap, {}, {}, {}, true},
+    {ID_VIEW_INFO_PANE, QT_TRANSLATE_NOOP("Command", "情報ペイン(&I)"), QT_TRANSLATE_NOOP("Command", "ポインター位置の各レイヤーの画素と色を表示"),
+     QT_TRANSLATE_NOOP("Command", "情報ペイン"), None, {}, {}, {}, true},
 
     {ID_TOOLS_SETTINGS, QT_TRANSLATE_NOOP("Command", "設定(&S)"), QT_TRANSLATE_NOOP("Command", "Vitrelleの設定"), QT_TRANSLATE_NOOP("Command", "設定")},
     {ID_HELP_HOMEPAGE, QT_TRANSLATE_NOOP("Command", "ホームページ(&H)"), QT_TRANSLATE_NOOP("Command", "Vitrelleのホームページを表示"), QT_TRANSLATE_NOOP("Command", "ホームページ")},

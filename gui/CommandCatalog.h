@@ -26,6 +26,7 @@ enum class CommandGlyph {
     AddEllipse,
     Pivot,
     Ruler,
+    Snap,
 };
 
 // A key with its modifiers (ShortcutModifier sum, see gui/Shortcuts.h); key 0: none.

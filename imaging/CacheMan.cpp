@@ -1,13 +1,18 @@
 #include "imaging/CacheMan.h"
 
+#include "imaging/ExifOrientation.h"
 #include "imaging/FastPng.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/PictureWorkers.h"
 #include "imaging/Platform.h"
+#include "imaging/ReducedDecode.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <system_error>
@@ -38,6 +43,16 @@ bool EncodeIntoReservedFile(const QString& path, const QImage& picture) {
     return file.write(png) == png.size() && file.flush();
 }
 
+std::future<bool> WriteOnAnotherThread(const QString& path, const QByteArray& bytes) {
+    try {
+        return std::async(std::launch::async, WriteReservedFile, path, bytes);
+    } catch (const std::system_error&) {
+        std::promise<bool> done;
+        done.set_value(WriteReservedFile(path, bytes));
+        return done.get_future();
+    }
+}
+
 std::future<bool> EncodeOnAnotherThread(const QString& path, const QImage& picture) {
     try {
         return std::async(std::launch::async, EncodeIntoReservedFile, path, picture);
@@ -52,10 +67,76 @@ bool SameKey(const std::shared_ptr<CCacheItem>& item, const QString& key) {
     return item->key.compare(key, Qt::CaseInsensitive) == 0;
 }
 
+bool SameKey(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Stand-ins are made before the pictures they stand for.
+constexpr int standInPriority = 2;
+constexpr int picturePriority = 1;
+// Pictures decoded unasked, kept until they are asked for.
+constexpr size_t freshAtMost = 4;
+// The Exif block of a JPEG lies in its first 64 KiB.
+constexpr qint64 headBytes = 65536;
+
+// A picture file decoded on another thread.
+struct DecodedFile {
+    BitmapPtr holder;
+    QByteArray png; // an upright PNG's own bytes, which serve as its store file
+};
+
+DecodedFile DecodeAddedFile(const QString& path) {
+    DecodedFile decoded;
+    decoded.holder = DecodeImageFile(path, &decoded.png);
+    return decoded;
+}
+
+DecodedFile DecodeStoredFile(const QString& path) {
+    QByteArray bytes;
+    return {DecodeStoreFile(path, bytes), {}};
+}
+
+std::optional<ReducedPicture> DecodeStandIn(const QString& path, int reduction,
+                                            const std::shared_ptr<std::atomic<bool>>& cancel) {
+    const auto bytes = ReadImageFileBytes(path);
+    return bytes ? DecodeReducedJpeg(*bytes, reduction, cancel.get()) : std::nullopt;
+}
+
+// A picture that did not decode after its layer was made: transparent, in the
+// size its header claimed, so that the project stays whole.
+BitmapPtr TransparentPicture(QSize size) {
+    QImage picture(size, QImage::Format_ARGB32);
+    if (picture.isNull())
+        return nullptr;
+    picture.fill(Qt::transparent);
+    auto holder = std::make_shared<CBitmapHolder>();
+    return holder->CopyFrom(std::move(picture)) ? holder : nullptr;
+}
+
 } // namespace
 
-CCacheMan::CCacheMan(qint64 budgetBytes) : budget(budgetBytes) {
+struct CCacheMan::Decode {
+    QString key;
+    QString path; // the picture file added, or the store file
+    QSize size;   // the upright size the header claims
+    bool added = false;
+    QFuture<DecodedFile> picture;
+    QFuture<std::optional<ReducedPicture>> standIn;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+};
+
+CCacheMan::CCacheMan(qint64 budgetBytes)
+    : budget(budgetBytes), notifier(std::make_unique<CPictureNotifier>()) {
     store.CreateStore();
+}
+
+CCacheMan::~CCacheMan() {
+    notifier.reset();
+    for (const DecodePtr& decode : decodes) {
+        decode->cancel->store(true);
+        decode->picture.cancel();
+        decode->standIn.cancel();
+    }
 }
 
 qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
@@ -65,6 +146,14 @@ qint64 CCacheMan::BudgetFromMegabytes(qint64 megabytes) {
 BitmapPtr CCacheMan::GetImage(const QString& key) {
     HealStore();
     SettleWrites(false);
+    if (const auto decoding = FindDecode(key); decoding != decodes.end())
+        return TakeDecoded(*decoding);
+    // A picture that arrived unasked is asked for now: the budget decides.
+    const auto arrived = std::find_if(fresh.begin(), fresh.end(),
+                                      [&](const auto& held) { return SameKey(held.first, key); });
+    BitmapPtr held = arrived != fresh.end() ? arrived->second : nullptr;
+    if (arrived != fresh.end())
+        fresh.erase(arrived);
     const auto found = std::find_if(items.rbegin(), items.rend(),
                                     [&](const auto& item) { return SameKey(item, key); });
     if (found != items.rend()) {
@@ -72,6 +161,10 @@ BitmapPtr CCacheMan::GetImage(const QString& key) {
         items.erase(std::next(found).base());
         items.push_back(item);
         return item->holder;
+    }
+    if (held) {
+        Keep(held, key);
+        return held;
     }
     if (const std::optional<BitmapPtr> prefetched = prefetcher.Take(key)) {
         if (*prefetched)
@@ -146,13 +239,18 @@ void CCacheMan::WriteInBackground(const QString& key, const QString& path, const
     pending.push_back(PendingWrite{key, path, picture, EncodeOnAnotherThread(path, picture)});
 }
 
-void CCacheMan::FinishWrites() const {
+void CCacheMan::FinishWrites() {
+    for (const DecodePtr& decode : std::vector(decodes)) {
+        if (decode->added)
+            TakeDecoded(decode);
+    }
     SettleWrites(true);
 }
 
 bool CCacheMan::WritesPending() const {
     SettleWrites(false);
-    return !pending.empty();
+    return !pending.empty() ||
+           std::any_of(decodes.begin(), decodes.end(), [](const auto& d) { return d->added; });
 }
 
 void CCacheMan::FinishWrite(const QString& key) const {
@@ -247,6 +345,8 @@ void CCacheMan::Keep(const BitmapPtr& holder, const QString& key) {
 
 void CCacheMan::TrimToBudget() {
     qint64 sum = 0;
+    for (const StandInItem& standIn : standIns)
+        sum += standIn.picture.sizeInBytes();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         sum += (*it)->size;
         if (sum >= budget) {
@@ -260,7 +360,8 @@ void CCacheMan::Prefetch(const QStringList& keys) {
     const QStringList cached = CachedKeys();
     qint64 sum = 0;
     for (const QString& key : keys) {
-        if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key))
+        if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key) ||
+            IsDecoding(key))
             continue;
         FinishWrite(key); // a file still being written would not decode
         const auto path = store.FindFile(key);
@@ -273,7 +374,10 @@ void CCacheMan::Prefetch(const QStringList& keys) {
         sum += qint64(size.width()) * size.height() * 4;
         if (sum >= budget)
             return;
-        prefetcher.Queue(key, *path);
+        if (background)
+            StartDecode(key, *path, size, false);
+        else
+            prefetcher.Queue(key, *path);
     }
 }
 
@@ -286,4 +390,187 @@ QStringList CCacheMan::CachedKeys() const {
     for (const auto& item : items)
         keys.append(item->key);
     return keys;
+}
+
+std::optional<QSize> CCacheMan::AddPictureFile(const QString& path, QString& outKey) {
+    outKey.clear();
+    const auto decodeNow = [&]() -> std::optional<QSize> {
+        const BitmapPtr holder = AddImageFile(path, outKey);
+        return holder ? std::optional(holder->Bitmap().size()) : std::nullopt;
+    };
+    if (!background)
+        return decodeNow();
+    // What the header claims decides; a file it does not describe, or a small
+    // one, takes the path that reports every failure at once.
+    QSize size = ReadImageFileSize(path);
+    if (!IsDecodableSize(size) || qint64(size.width()) * size.height() <= backgroundPixels)
+        return decodeNow();
+    QFile file;
+    if (!os::OpenRegularFile(file, path))
+        return decodeNow();
+    const QByteArray head = file.read(headBytes);
+    if (SwapsAxes(ReadExifOrientation(head).value_or(1)))
+        size.transpose();
+    HealStore();
+    const auto name = store.NewFileName();
+    if (!name)
+        return std::nullopt;
+    outKey = *name;
+    StartDecode(*name, path, size, true);
+    return size;
+}
+
+void CCacheMan::StartDecode(const QString& key, const QString& path, QSize size, bool added) {
+    auto decode = std::make_shared<Decode>();
+    decode->key = key;
+    decode->path = path;
+    decode->size = size;
+    decode->added = added;
+    if (added) {
+        const int reduction = StandInReduction(screenScale);
+        decode->standIn = RunOnPictureWorker<std::optional<ReducedPicture>>(
+            [path, reduction, cancel = decode->cancel] {
+                return DecodeStandIn(path, reduction, cancel);
+            },
+            standInPriority);
+    }
+    decode->picture = RunOnPictureWorker<DecodedFile>(
+        [path, added] { return added ? DecodeAddedFile(path) : DecodeStoredFile(path); },
+        picturePriority);
+    decodes.push_back(decode);
+    WatchDecode(decode);
+}
+
+// The watchers belong to the notifier, so that nothing is heard once the
+// manager is going.
+void CCacheMan::WatchDecode(const DecodePtr& decode) {
+    if (decode->standIn.isValid()) {
+        auto* watcher = new QFutureWatcher<std::optional<ReducedPicture>>(notifier.get());
+        QObject::connect(watcher, &QFutureWatcherBase::finished, notifier.get(),
+                         [this, decode, watcher] {
+                             watcher->deleteLater();
+                             TakeStandIn(decode);
+                         });
+        watcher->setFuture(decode->standIn);
+    }
+    auto* watcher = new QFutureWatcher<DecodedFile>(notifier.get());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, notifier.get(),
+                     [this, decode, watcher] {
+                         watcher->deleteLater();
+                         TakeDecoded(decode);
+                     });
+    watcher->setFuture(decode->picture);
+}
+
+std::vector<CCacheMan::DecodePtr>::iterator CCacheMan::FindDecode(const QString& key) {
+    return std::find_if(decodes.begin(), decodes.end(),
+                        [&](const DecodePtr& decode) { return SameKey(decode->key, key); });
+}
+
+bool CCacheMan::IsDecoding(const QString& key) const {
+    return std::any_of(decodes.begin(), decodes.end(),
+                       [&](const DecodePtr& decode) { return SameKey(decode->key, key); });
+}
+
+void CCacheMan::TakeStandIn(const DecodePtr& decode) {
+    const auto reduced = ResultOf(decode->standIn);
+    if (!reduced || std::find(decodes.begin(), decodes.end(), decode) == decodes.end())
+        return; // none, or the picture itself came first
+    DropStandIn(decode->key);
+    standIns.push_back({decode->key, reduced->image});
+    TrimToBudget();
+    Q_EMIT notifier->pictureArrived(decode->key);
+}
+
+BitmapPtr CCacheMan::TakeDecoded(const DecodePtr& decode) {
+    const auto found = std::find(decodes.begin(), decodes.end(), decode);
+    if (found == decodes.end())
+        return nullptr;
+    decodes.erase(found);
+    decode->cancel->store(true); // a stand-in still to come is of no use now
+    decode->picture.waitForFinished();
+    DecodedFile decoded = ResultOf(decode->picture);
+    DropStandIn(decode->key);
+    BitmapPtr holder = decoded.holder;
+    if (decode->added) {
+        holder = TakeAddedPicture(*decode, std::move(decoded.holder), decoded.png);
+    } else if (!holder) {
+        undecodable.append(decode->key);
+    } else {
+        HoldFresh(decode->key, holder);
+        Keep(holder, decode->key);
+    }
+    Q_EMIT notifier->pictureArrived(decode->key);
+    return holder;
+}
+
+BitmapPtr CCacheMan::TakeAddedPicture(const Decode& decode, BitmapPtr holder,
+                                      const QByteArray& png) {
+    // The layer was made in the size the header claimed; a picture of any
+    // other size would not fit it.
+    const bool fits = holder && holder->Bitmap().size() == decode.size;
+    if (!fits)
+        holder = TransparentPicture(decode.size);
+    if (!holder)
+        return nullptr;
+    const auto path = store.FullPath(decode.key);
+    if (fits && !png.isEmpty() && path)
+        pending.push_back(
+            PendingWrite{decode.key, *path, holder->Bitmap(), WriteOnAnotherThread(*path, png)});
+    else if (path)
+        WriteInBackground(decode.key, *path, holder->Bitmap());
+    Keep(holder, decode.key);
+    HoldFresh(decode.key, holder);
+    if (!fits)
+        Q_EMIT notifier->pictureFailed(decode.path);
+    return holder;
+}
+
+void CCacheMan::HoldFresh(const QString& key, const BitmapPtr& holder) {
+    fresh.emplace_back(key, holder);
+    if (fresh.size() > freshAtMost)
+        fresh.erase(fresh.begin());
+}
+
+void CCacheMan::DropStandIn(const QString& key) {
+    std::erase_if(standIns, [&](const StandInItem& item) { return SameKey(item.key, key); });
+}
+
+BitmapPtr CCacheMan::PeekImage(const QString& key) {
+    if (!background)
+        return GetImage(key);
+    SettleWrites(false);
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
+    if (found != items.rend())
+        return GetImage(key); // moves it to the most recently used
+    if (std::any_of(fresh.begin(), fresh.end(),
+                    [&](const auto& held) { return SameKey(held.first, key); }))
+        return GetImage(key);
+    if (IsDecoding(key) || undecodable.contains(key, Qt::CaseInsensitive))
+        return nullptr;
+    if (prefetcher.IsQueued(key))
+        return GetImage(key);
+    const auto path = store.FindFile(key);
+    const QSize size = path ? ReadImageFileSize(*path) : QSize();
+    if (!path || !IsDecodableSize(size) ||
+        qint64(size.width()) * size.height() <= backgroundPixels ||
+        std::any_of(pending.begin(), pending.end(),
+                    [&](const PendingWrite& write) { return SameKey(write.key, key); }))
+        return GetImage(key);
+    StartDecode(key, *path, size, false);
+    return nullptr;
+}
+
+QImage CCacheMan::StandIn(const QString& key) const {
+    const auto found = std::find_if(standIns.begin(), standIns.end(), [&](const StandInItem& item) {
+        return SameKey(item.key, key);
+    });
+    return found != standIns.end() ? found->picture : QImage();
+}
+
+BitmapPtr CCacheMan::HeldImage(const QString& key) const {
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
+    return found != items.rend() ? (*found)->holder : nullptr;
 }

@@ -68,4 +68,8 @@ std::optional<std::tm> LocalTime(std::time_t t);
 // only a hint.
 void AdviseHugePages(void* data, std::size_t size);
 
+// Lowers the calling thread's scheduling priority a little, so that the
+// interface thread goes first whenever both want a core; only a hint.
+void LowerThreadPriority();
+
 } // namespace os

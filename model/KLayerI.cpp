@@ -170,13 +170,19 @@ ImageLayerPtr CreateImageLayer(const std::shared_ptr<CCacheMan>& cacheMan,
     if (!cacheMan)
         return {};
     QString key;
-    const BitmapPtr stored =
-        bitmap ? cacheMan->AddImage(bitmap, key) : cacheMan->AddImageFile(path, key);
-    if (!stored || stored->Width() <= 0 || stored->Height() <= 0)
+    // A large file may still be decoding: its header gave the size.
+    std::optional<QSize> size;
+    if (bitmap) {
+        if (const BitmapPtr stored = cacheMan->AddImage(bitmap, key))
+            size = stored->Bitmap().size();
+    } else {
+        size = cacheMan->AddPictureFile(path, key);
+    }
+    if (!size || size->width() <= 0 || size->height() <= 0)
         return {};
     auto layer = std::make_shared<CKLayerI>(cacheMan);
-    layer->width = layer->naturalWidth = stored->Width();
-    layer->height = layer->naturalHeight = stored->Height();
+    layer->width = layer->naturalWidth = size->width();
+    layer->height = layer->naturalHeight = size->height();
     layer->imageKey = key;
     // A picture read from a file is named after the file; one handed over
     // in memory carries the name its source gave it.

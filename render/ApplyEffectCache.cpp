@@ -10,7 +10,7 @@ struct Flips {
     bool horizontal = false;
 };
 
-Flips EffectiveFlips(const CKLayerI& layer) {
+Flips FlipsOf(const CKLayerI& layer) {
     float angle = 0;
     Flips flips;
     layer.GetEffectiveRotation(angle, flips.vertical, flips.horizontal);
@@ -20,15 +20,15 @@ Flips EffectiveFlips(const CKLayerI& layer) {
 } // namespace
 
 bool SameEffectKey(const CKLayerI& a, const CKLayerI& b) {
-    const Flips fa = EffectiveFlips(a);
-    const Flips fb = EffectiveFlips(b);
+    const Flips fa = FlipsOf(a);
+    const Flips fb = FlipsOf(b);
     return a.imageKey.compare(b.imageKey, Qt::CaseInsensitive) == 0 && a.negative == b.negative &&
            fa.vertical == fb.vertical && fa.horizontal == fb.horizontal;
 }
 
 QImage CApplyEffectCache::GetPicture(CCacheMan& cacheMan,
                                      const std::shared_ptr<const CKLayerI>& layer) {
-    const Flips flips = EffectiveFlips(*layer);
+    const Flips flips = FlipsOf(*layer);
     if (!layer->negative && !flips.vertical && !flips.horizontal) {
         const BitmapPtr holder = cacheMan.GetImage(layer->imageKey);
         return holder ? holder->Bitmap() : QImage();
@@ -48,22 +48,38 @@ QImage CApplyEffectCache::GetPicture(CCacheMan& cacheMan,
 
 // The negative first, then the mirror, which commutes with it. Variants are
 // kept premultiplied: they are only ever drawn, and drawing them is faster so.
+QImage MakeEffectVariant(const QImage& source, bool negative, bool flipVertical,
+                         bool flipHorizontal) {
+    QImage picture = source;
+    if (negative) {
+        CBitmapHolder inverted;
+        if (!inverted.CopyNegativeFrom(picture))
+            return {};
+        picture = inverted.Bitmap();
+    }
+    if (flipVertical || flipHorizontal)
+        picture = picture.mirrored(flipHorizontal, flipVertical);
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied); // in place: the copy is ours alone
+    return picture;
+}
+
+bool HasEffects(const CKLayerI& layer) {
+    const Flips flips = FlipsOf(layer);
+    return layer.negative || flips.vertical || flips.horizontal;
+}
+
+void EffectiveFlips(const CKLayerI& layer, bool& flipVertical, bool& flipHorizontal) {
+    const Flips flips = FlipsOf(layer);
+    flipVertical = flips.vertical;
+    flipHorizontal = flips.horizontal;
+}
+
 QImage CApplyEffectCache::MakeVariant(CCacheMan& cacheMan, const CKLayerI& layer) const {
     const BitmapPtr source = cacheMan.GetImage(layer.imageKey);
     if (!source || !source->HasBitmap())
         return {};
-    QImage picture = source->Bitmap();
-    if (layer.negative) {
-        CBitmapHolder negative;
-        if (!negative.CopyNegativeFrom(picture))
-            return {};
-        picture = negative.Bitmap();
-    }
-    const Flips flips = EffectiveFlips(layer);
-    if (flips.vertical || flips.horizontal)
-        picture = picture.mirrored(flips.horizontal, flips.vertical);
-    picture.convertTo(QImage::Format_ARGB32_Premultiplied); // in place: the copy is ours alone
-    return picture;
+    const Flips flips = FlipsOf(layer);
+    return MakeEffectVariant(source->Bitmap(), layer.negative, flips.vertical, flips.horizontal);
 }
 
 void CApplyEffectCache::BeginPass() {

@@ -12,6 +12,16 @@ class CKLayerI;
 // regard to case, both or neither negative, and the same effective flips?
 bool SameEffectKey(const CKLayerI& a, const CKLayerI& b);
 
+// The picture as a layer with negative and the effective flips shows it:
+// inverted, then mirrored, premultiplied. Uses only what it is given, so it
+// may run on any thread.
+QImage MakeEffectVariant(const QImage& picture, bool negative, bool flipVertical,
+                         bool flipHorizontal);
+// Whether the layer shows its picture other than as it is stored.
+bool HasEffects(const CKLayerI& layer);
+// The effective flips of a layer.
+void EffectiveFlips(const CKLayerI& layer, bool& flipVertical, bool& flipHorizontal);
+
 // One negative or mirrored variant of a picture, made from layer.
 struct CAECItem {
     std::shared_ptr<const CKLayerI> layer;

@@ -42,38 +42,30 @@ bool CIRCItem::Compare(const CKLayerI& a, float zoomA, const CKLayerI& b, float 
            zoomA * a.scaleY == zoomB * b.scaleY;
 }
 
-void CIRCItem::Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
-                     const std::shared_ptr<const CKLayerI>& source, float atZoom) {
-    BuildScaled(
-        cacheMan, effects, source, atZoom,
-        {source->scaleX, source->scaleY, source->interpolate, OpacityFactor(source->opacity)});
+ResizeLook LayerLook(const CKLayerI& layer) {
+    return {layer.scaleX, layer.scaleY, layer.interpolate, OpacityFactor(layer.opacity)};
 }
 
-void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
-                           const std::shared_ptr<const CKLayerI>& source, float atZoom,
-                           const Look& look) {
-    layer = source;
-    zoom = atZoom;
-    const QImage from = effects.GetPicture(cacheMan, source);
+QImage MakeResizedPicture(const QImage& from, float zoom, const ResizeLook& look) {
     if (from.isNull())
-        return;
-    const float sx = atZoom * look.scaleX;
-    const float sy = atZoom * look.scaleY;
+        return {};
+    const float sx = zoom * look.scaleX;
+    const float sy = zoom * look.scaleY;
     // At its own size and opacity the picture is what drawing it would make:
     // the entry shares its pixels instead of holding a copy.
     if (sx == 1 && sy == 1 && look.alpha == 1) {
-        picture = SharedPremultiplied(from);
-        if (!picture.isNull())
-            return;
+        QImage shared = SharedPremultiplied(from);
+        if (!shared.isNull())
+            return shared;
     }
     // Scales come from files: the size is checked before it becomes an int.
     const float w = std::ceil(from.width() * sx);
     const float h = std::ceil(from.height() * sy);
     if (!FitsPixelMemory(w, h))
-        return;
+        return {};
     QImage scaled(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
-        return;
+        return {};
     scaled.fill(Qt::transparent);
     CRasterTarget target(scaled);
     if (look.highQuality)
@@ -81,7 +73,20 @@ void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
     target.DrawImage(from, QRectF(-0.5, -0.5, from.width(), from.height()),
                      ImageLayerMatrix(0, 0, from.width(), from.height(), sx, sy, false, 0),
                      look.alpha);
-    picture = scaled;
+    return scaled;
+}
+
+void CIRCItem::Build(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                     const std::shared_ptr<const CKLayerI>& source, float atZoom) {
+    BuildScaled(cacheMan, effects, source, atZoom, LayerLook(*source));
+}
+
+void CIRCItem::BuildScaled(CCacheMan& cacheMan, CApplyEffectCache& effects,
+                           const std::shared_ptr<const CKLayerI>& source, float atZoom,
+                           const Look& look) {
+    layer = source;
+    zoom = atZoom;
+    picture = MakeResizedPicture(effects.GetPicture(cacheMan, source), atZoom, look);
 }
 
 void CImageResizeCache::Clear() {
@@ -114,6 +119,39 @@ std::optional<QImage> CImageResizeCache::Find(const CKLayerI& layer, float zoom)
         return std::nullopt;
     entries[index]->used = true;
     return entries[index]->picture;
+}
+
+std::shared_ptr<const CIRCItem> CImageResizeCache::FindNearest(const CKLayerI& layer, float zoom) {
+    std::shared_ptr<CIRCItem> nearest;
+    float bestDistance = 0;
+    for (const auto& entry : entries) {
+        const CKLayerI& other = *entry->layer;
+        const bool sameLook = SameEffectKey(other, layer) &&
+                              other.interpolate == layer.interpolate &&
+                              other.opacity == layer.opacity && other.width == layer.width &&
+                              other.height == layer.height && other.scaleX == layer.scaleX &&
+                              other.scaleY == layer.scaleY;
+        if (!sameLook || entry->zoom == zoom || entry->picture.isNull())
+            continue;
+        const float distance = std::abs(std::log2(entry->zoom / zoom));
+        if (!nearest || distance < bestDistance ||
+            (distance == bestDistance && entry->zoom > nearest->zoom)) {
+            nearest = entry;
+            bestDistance = distance;
+        }
+    }
+    if (nearest)
+        nearest->used = true;
+    return nearest;
+}
+
+void CImageResizeCache::Insert(const std::shared_ptr<const CKLayerI>& layer, float zoom,
+                               QImage picture) {
+    auto item = std::make_shared<CIRCItem>();
+    item->layer = layer;
+    item->zoom = zoom;
+    item->picture = std::move(picture);
+    entries.push_back(std::move(item));
 }
 
 QImage CImageResizeCache::Create(CCacheMan& cacheMan, CApplyEffectCache& effects,

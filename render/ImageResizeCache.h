@@ -10,6 +10,26 @@ class CApplyEffectCache;
 class CCacheMan;
 class CKLayerI;
 
+// How a resized picture is drawn from the layer's: scaled by (scaleX, scaleY)
+// times the zoom, every alpha multiplied by alpha, reductions averaged first
+// when highQuality is set.
+struct ResizeLook {
+    float scaleX = 1;
+    float scaleY = 1;
+    bool highQuality = false;
+    float alpha = 1;
+};
+
+// The look of the resize-cache picture of an image layer: its scale, its
+// interpolation and its opacity.
+ResizeLook LayerLook(const CKLayerI& layer);
+
+// Draws from, the layer's picture with its effects applied, as the compositor
+// draws an unturned layer at (0, 0), into a picture of just the size it covers.
+// Null when that size is 0 or past the pixel memory ceiling. Uses only what it
+// is given, so it may run on any thread.
+QImage MakeResizedPicture(const QImage& from, float zoom, const ResizeLook& look);
+
 // A layer's picture as it looks at one zoom: scaled by the layer's scale and
 // the zoom, with its opacity applied, so that a repaint only copies it.
 class CIRCItem {
@@ -33,15 +53,7 @@ public:
     bool used = false;
 
 protected:
-    // How the picture is drawn from the layer's: scaled by (scaleX, scaleY) times
-    // the zoom, every alpha multiplied by alpha, reductions averaged first when
-    // highQuality is set.
-    struct Look {
-        float scaleX = 1;
-        float scaleY = 1;
-        bool highQuality = false;
-        float alpha = 1;
-    };
+    using Look = ResizeLook;
     // Keeps source and atZoom, and draws the source's picture that way into a
     // picture of just the size it covers, as the compositor draws an unturned
     // layer at (0, 0).
@@ -64,6 +76,15 @@ public:
     virtual std::optional<QImage> Find(const CKLayerI& layer, float zoom);
     virtual QImage Create(CCacheMan& cacheMan, CApplyEffectCache& effects,
                           const std::shared_ptr<const CKLayerI>& layer, float zoom);
+
+    // The entry made at the zoom nearest to zoom, the finer of two as near,
+    // among those that show the layer the same way but at another zoom:
+    // what can stand in, scaled, while the entry at zoom is being made. It is
+    // marked used. Nothing when there is none.
+    std::shared_ptr<const CIRCItem> FindNearest(const CKLayerI& layer, float zoom);
+    // Takes in a picture made elsewhere, as Create would have made it; the
+    // next pass keeps it when it uses it.
+    void Insert(const std::shared_ptr<const CKLayerI>& layer, float zoom, QImage picture);
 
     bool InPass() const { return inPass; }
     const std::vector<std::shared_ptr<CIRCItem>>& Entries() const { return entries; }

@@ -1,5 +1,6 @@
 #include "render/ScreenCompositor.h"
 
+#include "imaging/CacheMan.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
@@ -7,6 +8,7 @@
 #include "model/KLayerList.h"
 #include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
+#include "render/BackgroundLevels.h"
 #include "render/Calibration.h"
 #include "render/CheckerPattern.h"
 #include "render/Compositor.h"
@@ -60,12 +62,22 @@ struct Turn {
     std::optional<KPointF> centre; // the drag-start centre of a handle resize
 };
 
+// What is drawn in place of a picture not there yet, scaled over the layer's
+// box: another zoom level of it, or the reduced copy standing in for it.
+struct Substitute {
+    QImage picture;
+    float scaleX = 1; // canvas pixels a picture pixel covers
+    float scaleY = 1;
+    float alpha = 1; // the opacity still to apply
+};
+
 // One layer's part in a repaint.
 struct PlannedLayer {
     std::shared_ptr<const CKLayerI> image;
     const CKLayerF* fill = nullptr;
     bool live = false;
     QImage picture; // the scaled picture a cached layer is drawn from
+    Substitute substitute;
     Turn turn;
     QRect cover;   // canvas pixels the layer hides completely
     QRegion shown; // canvas pixels where nothing opaque lies in front of it
@@ -79,26 +91,38 @@ public:
           canvasRect(QPoint(0, 0), list.GetCanvasSize(scene.resizingIndex, scene.dragStartCentre)),
           wait(scene.prompt) {}
 
-    void Run() {
+    // True when every layer was drawn from its own picture.
+    bool Run() {
         Plan();
         const QRegion hidden = Occlude();
-        DrawCheckerboard(surface, scene.pattern, scroll,
-                         QRegion(surface.rect()) - OnSurface(hidden));
+        const QRegion background = QRegion(surface.rect()) - OnSurface(hidden);
+        if (scene.placement.seeThrough)
+            ClearToTransparent(background);
+        else
+            DrawCheckerboard(surface, scene.pattern, scroll, background);
         CRasterTarget target(surface);
         target.TranslateWorld(margin - scroll.x(), margin - scroll.y());
         if (zoom < 1)
             target.ScaleWorld(zoom, zoom);
         // Blended, not replaced: a see-through canvas shows the checkerboard.
         const uint32_t colour = list.Canvas()->color;
-        if (qAlpha(colour) != 0) {
+        if (qAlpha(colour) != 0 && !scene.placement.seeThrough) {
             for (const QRect& part : QRegion(canvasRect) - hidden)
                 target.FillRectangle(part, colour);
         }
         for (const PlannedLayer& layer : planned)
             Draw(target, layer);
+        return complete;
     }
 
 private:
+    void ClearToTransparent(const QRegion& where) {
+        QPainter painter(&surface);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(where);
+        painter.fillRect(surface.rect(), Qt::transparent);
+    }
+
     // Every layer's picture is found or made first, so that the layers in
     // front are known to be opaque before anything is drawn.
     void Plan() {
@@ -128,8 +152,17 @@ private:
             layer.turn.centre = scene.dragStartCentre;
         layer.live = scene.liveEdit && list.IsSelected(index) &&
                      image->CanShowLive(scene.useLowRes, scene.pixelsRealTime);
-        if (!layer.live) {
+        if (layer.live && scene.levels && !scene.cacheMan.PeekImage(image->imageKey)) {
+            layer.live = false; // drawn live once its picture is there
+            PlanSubstitute(layer, *image);
+        } else if (!layer.live && scene.levels) {
+            PlanInBackground(layer, image);
+        } else if (!layer.live) {
             layer.picture = Picture(scene.resizeCache, image, std::min(zoom, 1.0f));
+        }
+        if (!layer.live && !layer.substitute.picture.isNull() && image->rotation == 0) {
+            layer.cover = SubstituteCover(*image, layer.substitute);
+        } else if (!layer.live) {
             if (image->rotation == 0 && !layer.picture.isNull()) {
                 const QSize opaque = scene.opaque.Of(layer.picture);
                 layer.cover = Inside(QRect(image->x, image->y, int(opaque.width() / Scale()),
@@ -140,6 +173,67 @@ private:
     }
 
     float Scale() const { return std::min(zoom, 1.0f); }
+
+    // What an opaque substitute hides: its stretched pixels blend at their
+    // edges, so a picture pixel more on every side is left out.
+    QRect SubstituteCover(const CKLayerI& image, const Substitute& substitute) {
+        const QSize opaque = scene.opaque.Of(substitute.picture);
+        const int edge = int(std::ceil(std::max(substitute.scaleX, substitute.scaleY))) + 1;
+        const QRect covered(image.x, image.y, int(float(opaque.width()) * substitute.scaleX),
+                            int(float(opaque.height()) * substitute.scaleY));
+        return Inside(covered.adjusted(edge, edge, -edge, -edge));
+    }
+
+    // The scaled picture when it is made or quick to make; otherwise it is
+    // asked for and something stands in for it.
+    void PlanInBackground(PlannedLayer& layer, const std::shared_ptr<const CKLayerI>& image) {
+        if (const std::optional<QImage> found = scene.resizeCache.Find(*image, Scale())) {
+            layer.picture = *found;
+            return;
+        }
+        if (scene.levels->Ask(*image, Scale())) {
+            PlanSubstitute(layer, *image);
+            return;
+        }
+        const BitmapPtr stored = scene.cacheMan.PeekImage(image->imageKey);
+        if (!stored && !scene.cacheMan.IsDecoding(image->imageKey))
+            return; // a picture that cannot be had draws nothing, as ever
+        const qint64 pixels = stored ? stored->PixelCount() : 0;
+        if (stored && pixels <= pixelsAtOnce) {
+            pixelsAtOnce -= pixels;
+            layer.picture = Picture(scene.resizeCache, image, Scale());
+            return;
+        }
+        if (stored)
+            scene.levels->Request(image, Scale(), stored->Bitmap());
+        PlanSubstitute(layer, *image);
+    }
+
+    // The nearest zoom level made, else the reduced copy standing in for the
+    // picture, stretched over the layer's box; nothing when neither is there.
+    void PlanSubstitute(PlannedLayer& layer, const CKLayerI& image) {
+        complete = false;
+        Substitute& substitute = layer.substitute;
+        if (const auto nearest = scene.resizeCache.FindNearest(image, Scale())) {
+            substitute.picture = nearest->picture; // its opacity is applied
+        } else {
+            substitute.picture = scene.cacheMan.StandIn(image.imageKey);
+            substitute.alpha = OpacityFactor(image.opacity);
+            if (HasEffects(image) && !substitute.picture.isNull()) {
+                bool flipV = false;
+                bool flipH = false;
+                EffectiveFlips(image, flipV, flipH);
+                substitute.picture =
+                    MakeEffectVariant(substitute.picture, image.negative, flipV, flipH);
+            }
+        }
+        if (substitute.picture.isNull())
+            return;
+        substitute.scaleX =
+            float(image.naturalWidth) * image.scaleX / float(substitute.picture.width());
+        substitute.scaleY =
+            float(image.naturalHeight) * image.scaleY / float(substitute.picture.height());
+    }
 
     // A rectangle of canvas pixels shrunk, when reduced, by a window pixel and
     // more on every side, so that it holds only pixels covered completely.
@@ -202,6 +296,9 @@ private:
                 DrawFill(target, *layer.fill);
             else if (layer.live)
                 DrawLive(target, layer.image, layer.turn);
+            else if (!layer.substitute.picture.isNull())
+                DrawScaled(target, *layer.image, layer.substitute.picture, layer.substitute.scaleX,
+                           layer.substitute.scaleY, layer.substitute.alpha, layer.turn);
             else if (layer.image)
                 DrawCached(target, *layer.image, layer.picture, layer.turn);
             target.Restore(saved);
@@ -228,8 +325,14 @@ private:
                                            : Picture(scene.lowResCache, layer, factor);
         if (picture.isNull())
             return;
-        const float sx = image.scaleX / factor;
-        const float sy = image.scaleY / factor;
+        DrawScaled(target, image, picture, image.scaleX / factor, image.scaleY / factor,
+                   OpacityFactor(image.opacity), turn);
+    }
+
+    // The picture with each of its pixels covering (sx, sy) canvas pixels,
+    // placed and turned as the layer is.
+    static void DrawScaled(CRasterTarget& target, const CKLayerI& image, const QImage& picture,
+                           float sx, float sy, float alpha, const Turn& turn) {
         const int pw = picture.width();
         const int ph = picture.height();
         QTransform matrix;
@@ -247,7 +350,7 @@ private:
             matrix.translate((sx - 1) / 2 - x, (sy - 1) / 2 - y);
             matrix.scale(sx, sy);
         }
-        target.DrawImage(picture, QRectF(-0.5, -0.5, pw, ph), matrix, OpacityFactor(image.opacity));
+        target.DrawImage(picture, QRectF(-0.5, -0.5, pw, ph), matrix, alpha);
     }
 
     // From the picture already scaled to the zoom with its opacity applied:
@@ -304,6 +407,9 @@ private:
     const QRect canvasRect;
     WaitCursorOnce wait;
     std::vector<PlannedLayer> planned;
+    // Source pixels this repaint may still scale at once in background mode.
+    qint64 pixelsAtOnce = CBackgroundLevels::pixelsAtOnce;
+    bool complete = true;
 };
 
 } // namespace
@@ -347,6 +453,6 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
     painter.fillRect(surface.rect(), QBrush(tile));
 }
 
-void RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene) {
-    Renderer(surface, list, scene).Run();
+bool RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene) {
+    return Renderer(surface, list, scene).Run();
 }

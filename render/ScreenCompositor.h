@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 class CApplyEffectCache;
+class CBackgroundLevels;
 class CCacheMan;
 class CImageResizeCache;
 class CKLayerList;
@@ -39,11 +40,13 @@ private:
 
 // Where the canvas shows the document: the zoom factor, the scroll position
 // (window pixels from the top-left of the scrolled area) and the margin of
-// window pixels around the document.
+// window pixels around the document; see-through, what lies behind the window
+// shows wherever no layer is (no checkerboard, no canvas colour).
 struct CScreenPlacement {
     float zoom = 1;
     QPoint scroll;
     int margin = 0;
+    bool seeThrough = false;
 };
 
 // What a repaint of the canvas draws with.
@@ -62,6 +65,11 @@ struct CCompositeScene {
     // The layer being resized by a handle, turned about the drag-start centre.
     int resizingIndex = -1;
     std::optional<KPointF> dragStartCentre;
+    // With these, the repaint never waits for a large picture: pictures still
+    // decoding and scaled pictures not made yet are asked for, to be made on
+    // other threads, and meanwhile the nearest zoom level made, or the reduced
+    // copy standing in for the picture, is drawn scaled in their place.
+    CBackgroundLevels* levels = nullptr;
 };
 
 // The checkerboard of 16-pixel cells, moving with the scroll position, in the
@@ -70,9 +78,11 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
                       const QRegion& where);
 
 // Renders the composite of list into surface, the part of the back buffer the
-// window shows: the checkerboard, the canvas colour blended over it, and every
+// window shows: the checkerboard, the canvas colour blended over it (or, seen
+// through, transparent pixels in a surface with alpha), and every
 // layer that is not hidden, each from its scaled picture or, while the
 // document edits the selected layers live, from its full or reduced picture.
 // What lies behind an opaque picture or fill is not drawn there, which leaves
-// the result as it would be otherwise. The list is only read.
-void RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene);
+// the result as it would be otherwise. The list is only read. True when every
+// layer was drawn from its own picture, false when something stood in for one.
+bool RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene);

@@ -99,6 +99,53 @@
     </message>
 </context>
 <context>
+    <name>CInfoPane</name>
+    <message>
+        <source>(未読み込み)</source>
+        <translation>(not loaded)</translation>
+    </message>
+    <message>
+        <source>クリックした位置で固定</source>
+        <translation>Pin to the clicked point</translation>
+    </message>
+    <message>
+        <source>オンにするとポインターに追従せず、キャンバスをクリックした位置の値を表示し続けます</source>
+        <translation>When on, the pane stops following the pointer and keeps showing the point clicked on the canvas</translation>
+    </message>
+    <message>
+        <source>レイヤー</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>画素 (x, y)</source>
+        <translation>Pixel (x, y)</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>キャンバスをクリックしてください</source>
+        <translation>Click on the canvas</translation>
+    </message>
+    <message>
+        <source>ポインターがキャンバスの外にあります</source>
+        <translation>The pointer is outside the canvas</translation>
+    </message>
+    <message>
+        <source>合成: %1</source>
+        <translation>Composite: %1</translation>
+    </message>
+    <message>
+        <source> (固定)</source>
+        <translation> (pinned)</translation>
+    </message>
+    <message>
+        <source>キャンバス  00000, 00000  ■  </source>
+        <translation>Canvas  00000, 00000  ■  </translation>
+    </message>
+</context>
+<context>
     <name>CKLayerC</name>
     <message>
         <source>キャンバス</source>
@@ -265,6 +312,10 @@
         <source>レディ</source>
         <translation>Ready</translation>
     </message>
+    <message>
+        <source>情報</source>
+        <translation>Info</translation>
+    </message>
 </context>
 <context>
     <name>COverlayMode</name>
@@ -335,6 +386,10 @@
     <message>
         <source>その長さにはできません。</source>
         <translation>The line cannot be given that length.</translation>
+    </message>
+    <message>
+        <source>%1を開けません。</source>
+        <translation>Cannot open %1.</translation>
     </message>
 </context>
 <context>
@@ -569,6 +624,23 @@ A flip fits better.</translation>
     </message>
 </context>
 <context>
+    <name>CScreenCapture</name>
+    <message>
+        <source>画面を取り込めません。
+Wayland のデスクトップでは、デスクトップのポータル（xdg-desktop-portal）が必要です。</source>
+        <translation>Cannot capture the screen.
+On a Wayland desktop, the desktop portal (xdg-desktop-portal) is needed.</translation>
+    </message>
+    <message>
+        <source>画面を取り込めませんでした。</source>
+        <translation>The screen could not be captured.</translation>
+    </message>
+    <message>
+        <source>取り込んだ画像をレイヤーにできません。</source>
+        <translation>The captured picture cannot be made a layer.</translation>
+    </message>
+</context>
+<context>
     <name>CSetTransparencyDialog</name>
     <message>
         <source>不透過率</source>
@@ -667,6 +739,13 @@ A flip fits better.</translation>
     <message>
         <source>16進</source>
         <translation>Hex</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureEdits</name>
+    <message>
+        <source>画面 %1</source>
+        <translation>Screen %1</translation>
     </message>
 </context>
 <context>
@@ -1173,6 +1252,42 @@ A flip fits better.</translation>
     <message>
         <source>バージョン情報</source>
         <translation>About</translation>
+    </message>
+    <message>
+        <source>画面を取り込む(&amp;G)</source>
+        <translation>Ca&amp;pture Screen</translation>
+    </message>
+    <message>
+        <source>画面の一部を範囲指定して新しいレイヤーに取り込む</source>
+        <translation>Capture a rectangle of the screen as a new layer</translation>
+    </message>
+    <message>
+        <source>画面を取り込む</source>
+        <translation>Capture Screen</translation>
+    </message>
+    <message>
+        <source>スナップ(&amp;N)</source>
+        <translation>S&amp;nap</translation>
+    </message>
+    <message>
+        <source>移動・サイズ変更中のレイヤーを他のレイヤーやキャンバスの端と中心に合わせる (Altキーで一時解除)</source>
+        <translation>Snap moved or resized layers to the edges and centres of other layers and the canvas (hold Alt to suspend)</translation>
+    </message>
+    <message>
+        <source>スナップ</source>
+        <translation>Snap</translation>
+    </message>
+    <message>
+        <source>情報ペイン(&amp;I)</source>
+        <translation>&amp;Info Pane</translation>
+    </message>
+    <message>
+        <source>ポインター位置の各レイヤーの画素と色を表示</source>
+        <translation>Show each layer&apos;s pixel and colour under the pointer</translation>
+    </message>
+    <message>
+        <source>情報ペイン</source>
+        <translation>Info Pane</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,12 @@
 #include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 
+#include "exchange/LayerCommands.h"
+#include "imaging/PictureWorkers.h"
 #include "render/CheckerPattern.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
 
 #include <cstdlib>
 
@@ -44,6 +49,45 @@ QImage Gradient(int w, int h) {
 
 void SetCanvasColour(CanvasKit& kit, uint32_t colour) {
     kit.doc.DoEdit(nullptr, HINT_ALL, [&](CKLayerList& list) { list.Canvas()->color = colour; });
+}
+
+// A picture too large to be scaled or decoded during a repaint.
+constexpr QSize large(2000, 1100);
+
+// The same scene shown by a canvas that makes everything during its repaint.
+void WorkAtOnce(CanvasKit& kit) {
+    kit.doc.SetDecodeInBackground(false);
+    kit.doc.OnNewDocument();
+    kit.doc.InitialUpdateAllViews();
+    kit.Ctrl().SetBackgroundWork(false);
+}
+
+// Adds the large picture, in memory or from a JPEG file, at (30, 20).
+void AddLarge(CanvasKit& kit, bool fromFile) {
+    if (!fromFile) {
+        kit.AddImage(Gradient(large.width(), large.height()), {30, 20});
+        return;
+    }
+    const QString path = kit.tmp.filePath(QStringLiteral("photo.jpg"));
+    if (!QFileInfo::exists(path))
+        QImageWriter(path, "jpeg").write(Gradient(large.width(), large.height()));
+    QVERIFY(AddImageFile(kit.doc, nullptr, path));
+    kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) {
+        list.layers.back()->x = 30;
+        list.layers.back()->y = 20;
+    });
+}
+
+// Repaints until nothing stands in for a picture any more.
+bool Completes(CanvasKit& kit) {
+    for (int tries = 0; tries < 400; ++tries) {
+        QApplication::processEvents(); // the scroll bars settle first
+        kit.Grab();
+        if (kit.Ctrl().CompositeComplete())
+            return true;
+        QTest::qWait(25);
+    }
+    return false;
 }
 
 } // namespace
@@ -134,6 +178,30 @@ private Q_SLOTS:
         QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 
+    // Over other programs the canvas leaves its empty parts clear: no
+    // checkerboard and no canvas colour, while the layers are drawn as ever;
+    // back in the window the checkerboard returns.
+    void seeThroughCanvasIsClearWhereEmpty() {
+        CanvasKit kit;
+        SetCanvasColour(kit, 0xFFFF0000);
+        kit.AddFill({20, 20, 30, 30}, 0xFF3060C0);
+        const auto drawn = [&] {
+            QImage shot(kit.Viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            kit.Viewport()->render(&shot, {}, {}, QWidget::DrawChildren);
+            return shot.convertToFormat(QImage::Format_ARGB32);
+        };
+        kit.Ctrl().SetSeeThrough(true);
+        QImage shot = drawn();
+        // The canvas alone is 100 × 100 pixels, from client (8, 8).
+        QCOMPARE(shot.pixel(8 + 20 + 5, 8 + 20 + 5), 0xFF3060C0u);
+        for (const QPoint empty : {QPoint(2, 2), QPoint(8 + 5, 8 + 5), QPoint(8 + 90, 8 + 90)})
+            QCOMPARE(qAlpha(shot.pixel(empty)), 0);
+        kit.Ctrl().SetSeeThrough(false);
+        shot = drawn();
+        QCOMPARE(shot.pixel(8 + 5, 8 + 5), 0xFFFF0000u);
+        QCOMPARE(qAlpha(shot.pixel(2, 2)), 255);
+    }
     // What lies behind an opaque picture or fill is left out, and nothing
     // shows that: the same scene with one pixel of the front picture just
     // short of opaque, which makes it see-through, looks the same.
@@ -328,6 +396,102 @@ private Q_SLOTS:
         QCOMPARE(before.pixel(onScreen(145, 80)), white);
         QCOMPARE(during.pixel(onScreen(145, 80)), red);
         kit.Release(from + QPoint(26, 15));
+    }
+
+    // A large picture is shown without waiting for its decode or its scaled
+    // copy; once they are made, the canvas shows exactly what it shows when
+    // it makes them during the repaint. Its layer has the picture's full size
+    // from the start.
+    void exactPictureReplacesWhatStoodIn_data() {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("in memory, 50 %") << 2 << false;
+        QTest::newRow("in memory, 100 %") << 3 << false;
+        QTest::newRow("jpeg file, 25 %") << 1 << true;
+        QTest::newRow("jpeg file, 100 %") << 3 << true;
+    }
+    void exactPictureReplacesWhatStoodIn() {
+        QFETCH(int, zoomIndex);
+        QFETCH(bool, fromFile);
+        CanvasKit atOnce;
+        WorkAtOnce(atOnce);
+        SendAppMessage(&atOnce.Ctrl(), SetZoomMessage{zoomIndex});
+        AddLarge(atOnce, fromFile);
+        QVERIFY(Completes(atOnce)); // at the first repaint
+        const QImage expected = atOnce.Grab();
+
+        CanvasKit kit;
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{zoomIndex});
+        AddLarge(kit, fromFile);
+        const auto layer = std::static_pointer_cast<CKLayerI>(kit.Layer(1));
+        QCOMPARE(QSize(layer->naturalWidth, layer->naturalHeight), large);
+        QCOMPARE(RectOf(*layer), QRect(QPoint(30, 20), large));
+        kit.Grab();
+        QVERIFY(!kit.Ctrl().CompositeComplete());
+        QVERIFY(Completes(kit));
+        QCOMPARE(kit.Grab(), expected);
+    }
+
+    // Zoomed to a level not made yet, the level made before stands in,
+    // scaled, until the new one is there.
+    void nearestLevelStandsInWhileZooming() {
+        CanvasKit atOnce;
+        WorkAtOnce(atOnce);
+        SetCanvasColour(atOnce, white);
+        atOnce.AddFill({30, 20, 1, 1});
+        AddLarge(atOnce, false);
+        SendAppMessage(&atOnce.Ctrl(), SetZoomMessage{2});
+        QVERIFY(Completes(atOnce));
+        const QImage expected = atOnce.Grab();
+
+        CanvasKit kit;
+        SetCanvasColour(kit, white);
+        // A fill hidden behind the picture first, so that the picture is not
+        // a new project's first and the view stays at 100 % instead of fitting.
+        kit.AddFill({30, 20, 1, 1});
+        AddLarge(kit, false);
+        QVERIFY(Completes(kit));
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
+        const QImage standIn = kit.Grab();
+        QVERIFY(!kit.Ctrl().CompositeComplete());
+        // Inside the picture the level standing in shows nearly what the
+        // new one will; outside it the canvas is as it will be.
+        for (const QPoint at : {QPoint(100, 100), QPoint(300, 200), QPoint(400, 250)})
+            QVERIFY(render::Near(standIn.pixel(at), expected.pixel(at), 16));
+        QCOMPARE(standIn.pixel(18, 100), expected.pixel(18, 100));
+        QVERIFY(Completes(kit));
+        QCOMPARE(kit.Grab(), expected);
+    }
+
+    // The layer, the document or the window may go while a picture is still
+    // being decoded and scaled; what was under way is dropped unseen.
+    void goesWhilePicturesAreMade_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("layer deleted") << "layer";
+        QTest::newRow("document closed") << "document";
+        QTest::newRow("window closed") << "window";
+    }
+    void goesWhilePicturesAreMade() {
+        QFETCH(QString, what);
+        CanvasKit kit;
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
+        AddLarge(kit, true);
+        kit.Grab();
+        if (what == "layer") {
+            kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) { list.layers.pop_back(); });
+        } else if (what == "document") {
+            kit.doc.OnNewDocument();
+            kit.doc.InitialUpdateAllViews();
+        } else {
+            kit.view.reset();
+        }
+        PictureWorkers().waitForDone();
+        QTest::qWait(50);
+        if (!kit.view)
+            return;
+        const QImage shot = kit.Grab();
+        QVERIFY(Completes(kit));
+        QCOMPARE(shot.pixel(300, 200), CheckerAt(kit, {300, 200}));
     }
 };
 

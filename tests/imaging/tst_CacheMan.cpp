@@ -5,12 +5,16 @@
 
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/PictureWorkers.h"
+#include "imaging/ReducedDecode.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <memory>
 
 #include <unistd.h>
@@ -53,6 +57,41 @@ QImage StoredPicture(CCacheMan& cache, const QString& key) {
                       .image.convertToFormat(QImage::Format_ARGB32)
                 : QImage();
 }
+
+// A photo too large to decode on the interface thread: quadrants, so that a
+// turn shows, with the orientation tag given.
+QByteArray LargeJpeg(quint16 orientation) {
+    return fixtures::JpegWithExif(fixtures::Quadrants(2000, 1100), fixtures::ExifTiff(orientation));
+}
+
+// Holds every picture worker until released, so that the order in which
+// queued work starts is known.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        for (int i = 0; i < PictureWorkers().maxThreadCount(); ++i) {
+            auto gate = std::make_shared<std::promise<void>>();
+            gates.push_back(gate);
+            RunOnPictureWorker<int>(
+                [wait = gate->get_future().share()] {
+                    wait.wait();
+                    return 0;
+                },
+                100);
+        }
+    }
+    ~HeldWorkers() {
+        while (!gates.empty())
+            ReleaseOne();
+    }
+    void ReleaseOne() {
+        gates.back()->set_value();
+        gates.pop_back();
+    }
+
+private:
+    std::vector<std::shared_ptr<std::promise<void>>> gates;
+};
 
 } // namespace
 
@@ -465,6 +504,189 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(folder).isDir());
         }
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // In background mode a large picture file gives its upright size from its
+    // header at once; its reduced copy and then the picture itself follow,
+    // and the picture and its store file are what a decode at once gives.
+    void largeFileDecodesInBackground_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("standsIn");
+        QTest::newRow("jpeg") << LargeJpeg(1) << "photo.jpg" << true;
+        QTest::newRow("jpeg turned a quarter") << LargeJpeg(6) << "photo.jpg" << true;
+        QTest::newRow("png, no reduced path")
+            << fixtures::Encode(fixtures::Quadrants(2000, 1100), "png") << "picture.png" << false;
+    }
+    void largeFileDecodesInBackground() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(bool, standsIn);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(fixtures::WriteFile(path, bytes));
+        const BitmapPtr atOnce = DecodeImageFile(path);
+        QVERIFY(atOnce);
+        CCacheMan cache(1 << 30);
+        cache.SetDecodeInBackground(true);
+        cache.SetScreenScale(0.25);
+        QSignalSpy arrived(&cache.Notifier(), &CPictureNotifier::pictureArrived);
+        QString key;
+        std::optional<QSize> size;
+        {
+            HeldWorkers held;
+            size = cache.AddPictureFile(path, key);
+            QCOMPARE(size, std::optional(atOnce->Bitmap().size()));
+            QVERIFY(cache.IsDecoding(key));
+            QVERIFY(!cache.PeekImage(key));
+            QVERIFY(cache.WritesPending());
+            held.ReleaseOne(); // the stand-in goes first
+            if (standsIn) {
+                QVERIFY(arrived.wait(10000));
+                QVERIFY(cache.IsDecoding(key));
+                QCOMPARE(cache.StandIn(key).size(), ReducedSize(*size, 4));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!cache.IsDecoding(key), 10000);
+        QVERIFY(cache.StandIn(key).isNull());
+        const BitmapPtr picture = cache.PeekImage(key);
+        QVERIFY(picture);
+        QCOMPARE(picture->Bitmap(), atOnce->Bitmap());
+        cache.FinishWrites();
+        QCOMPARE(StoredPicture(cache, key), atOnce->Bitmap());
+    }
+
+    // GetImage does not wait for the notice: it takes the picture at once.
+    void getImageWaitsForTheDecode() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(fixtures::WriteFile(path, LargeJpeg(8)));
+        CCacheMan cache(1 << 30);
+        cache.SetDecodeInBackground(true);
+        QString key;
+        QCOMPARE(cache.AddPictureFile(path, key), std::optional(QSize(1100, 2000)));
+        const BitmapPtr picture = cache.GetImage(key);
+        QVERIFY(picture);
+        QCOMPARE(picture->Bitmap().size(), QSize(1100, 2000));
+        QVERIFY(!cache.IsDecoding(key));
+        QVERIFY(cache.GetStore().FindFile(key));
+    }
+
+    // Small pictures, and every picture outside background mode, are decoded
+    // at once.
+    void smallOrForegroundDecodesAtOnce_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("small, background") << QSize(300, 200) << true;
+        QTest::newRow("large, foreground") << QSize(2000, 1100) << false;
+    }
+    void smallOrForegroundDecodesAtOnce() {
+        QFETCH(QSize, size);
+        QFETCH(bool, background);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(fixtures::WriteFile(
+            path, fixtures::Encode(fixtures::Quadrants(size.width(), size.height()), "jpeg")));
+        CCacheMan cache(1 << 30);
+        cache.SetDecodeInBackground(background);
+        QString key;
+        QCOMPARE(cache.AddPictureFile(path, key), std::optional(size));
+        QVERIFY(!cache.IsDecoding(key));
+        QVERIFY(cache.CachedKeys().contains(key));
+    }
+
+    // A stored picture that is not in memory starts decoding when peeked at,
+    // once, and is there when its notice comes.
+    void peekDecodesStoredPictureInBackground() {
+        CCacheMan cache(1 << 30);
+        QString key;
+        QVERIFY(cache.AddImage(Noise(1500, 3), key));
+        cache.FinishWrites();
+        cache.Release(key);
+        cache.SetDecodeInBackground(true);
+        QSignalSpy arrived(&cache.Notifier(), &CPictureNotifier::pictureArrived);
+        QVERIFY(!cache.PeekImage(key));
+        QVERIFY(cache.IsDecoding(key));
+        QVERIFY(!cache.PeekImage(key));
+        QVERIFY(arrived.wait(10000));
+        QCOMPARE(arrived.count(), 1);
+        const BitmapPtr picture = cache.PeekImage(key);
+        QVERIFY(picture);
+        QCOMPARE(picture->Bitmap(), Noise(1500, 3)->Bitmap());
+    }
+
+    // A file whose header is good but whose pixels do not decode: its layer
+    // was made already, so a transparent picture of the claimed size takes
+    // its place, and the failure is told.
+    void undecodableFileBecomesTransparent() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.png"));
+        QByteArray garbage(20000, Qt::Uninitialized);
+        QRandomGenerator random(5);
+        for (char& byte : garbage)
+            byte = char(random.bounded(256));
+        QVERIFY(fixtures::WriteFile(
+            path,
+            fixtures::PngFromChunks(
+                {{"IHDR", fixtures::PngHeader(2000, 1100, 2)}, {"IDAT", garbage}, {"IEND", {}}})));
+        CCacheMan cache(1 << 30);
+        cache.SetDecodeInBackground(true);
+        QSignalSpy failed(&cache.Notifier(), &CPictureNotifier::pictureFailed);
+        QString key;
+        QCOMPARE(cache.AddPictureFile(path, key), std::optional(QSize(2000, 1100)));
+        const BitmapPtr picture = cache.GetImage(key);
+        QVERIFY(picture);
+        QCOMPARE(picture->Bitmap().size(), QSize(2000, 1100));
+        QCOMPARE(picture->Bitmap().pixel(1000, 500), 0u);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), path);
+        QVERIFY(cache.GetStore().FindFile(key));
+    }
+
+    // The manager may go while its pictures decode: nothing of them is heard.
+    void endsWithDecodesUnderWay() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(fixtures::WriteFile(path, LargeJpeg(1)));
+        for (int i = 0; i < 3; ++i) {
+            auto cache = std::make_unique<CCacheMan>(1 << 30);
+            cache->SetDecodeInBackground(true);
+            QString key;
+            QVERIFY(cache->AddPictureFile(path, key));
+            cache.reset();
+        }
+        PictureWorkers().waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    // Reduced copies count toward the budget: one that fills it lets the
+    // pictures before it go.
+    void standInsCountTowardTheBudget() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(fixtures::WriteFile(path, LargeJpeg(1)));
+        const qint64 standIn = qint64(ReducedSize(QSize(2000, 1100), 2).width()) *
+                               ReducedSize(QSize(2000, 1100), 2).height() * 4;
+        CCacheMan cache(standIn + 40);
+        QString small;
+        QVERIFY(cache.AddImage(Picture(5), small)); // 20 bytes
+        cache.SetDecodeInBackground(true);
+        cache.SetScreenScale(0.5);
+        QSignalSpy arrived(&cache.Notifier(), &CPictureNotifier::pictureArrived);
+        QString key;
+        {
+            HeldWorkers held;
+            QVERIFY(cache.AddPictureFile(path, key));
+            held.ReleaseOne();
+            QVERIFY(arrived.wait(10000));
+        }
+        QVERIFY(!cache.StandIn(key).isNull());
+        QVERIFY(cache.CachedKeys().contains(small));
+        QString second;
+        QVERIFY(cache.AddImage(Picture(5), second)); // the sum reaches the budget at small
+        QVERIFY(!cache.CachedKeys().contains(small));
+        QVERIFY(cache.CachedKeys().contains(second));
+        cache.FinishWrites();
     }
 };
 

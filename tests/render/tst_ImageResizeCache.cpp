@@ -198,6 +198,66 @@ private Q_SLOTS:
         QVERIFY(cache.Entries().empty());
         QVERIFY(!cache.InPass());
     }
+
+    // While a new zoom level is made, the level nearest to it stands in, and
+    // only one showing the layer the same way.
+    void nearestLevelStandsIn_data() {
+        QTest::addColumn<float>("wanted");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<float>("expected"); // 0: none
+        QTest::newRow("nearer the finer") << 0.4f << "" << 0.5f;
+        QTest::newRow("nearer the coarser") << 0.26f << "" << 0.25f;
+        QTest::newRow("above both") << 2.0f << "" << 0.5f;
+        QTest::newRow("the level itself is not another") << 0.5f << "" << 0.25f;
+        QTest::newRow("other opacity") << 0.4f << "opacity" << 0.0f;
+        QTest::newRow("other scale") << 0.4f << "scale" << 0.0f;
+        QTest::newRow("negative") << 0.4f << "negative" << 0.0f;
+        QTest::newRow("moved: the same look") << 0.4f << "move" << 0.5f;
+    }
+    void nearestLevelStandsIn() {
+        QFETCH(float, wanted);
+        QFETCH(QString, change);
+        QFETCH(float, expected);
+        CImageResizeCache cache;
+        cache.Create(*cacheMan, effects, Layer(), 0.25f);
+        cache.Create(*cacheMan, effects, Layer(), 0.5f);
+        const auto asked = Layer();
+        if (change == "opacity")
+            asked->opacity = 50;
+        if (change == "scale")
+            asked->SetScaleXValue(0.5f, true);
+        if (change == "negative")
+            asked->negative = true;
+        if (change == "move")
+            asked->x = 30;
+        cache.BeginPass();
+        const auto nearest = cache.FindNearest(*asked, wanted);
+        if (expected == 0) {
+            QVERIFY(!nearest);
+            return;
+        }
+        QVERIFY(nearest);
+        QCOMPARE(nearest->zoom, expected);
+        cache.EndPass(); // the level standing in stays for the next pass
+        QCOMPARE(cache.Entries().size(), size_t(1));
+        QCOMPARE(cache.Entries().front()->zoom, expected);
+    }
+
+    // A picture made elsewhere is found as the one Create would have made.
+    void insertedPictureIsFound() {
+        const auto layer = Layer(0, 0, 0.5f);
+        CImageResizeCache made;
+        const QImage picture = made.Create(*cacheMan, effects, layer, 0.5f);
+        const QImage elsewhere =
+            MakeResizedPicture(cacheMan->GetImage(key)->Bitmap(), 0.5f, LayerLook(*layer));
+        QCOMPARE(elsewhere, picture);
+        CImageResizeCache cache;
+        cache.Insert(layer, 0.5f, elsewhere);
+        cache.BeginPass();
+        const auto found = cache.Find(*Layer(9, 9, 0.5f), 0.5f);
+        QVERIFY(found);
+        QCOMPARE(*found, picture);
+    }
 };
 
 VITRELLE_TEST(TestImageResizeCache);

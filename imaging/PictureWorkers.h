@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+// The threads that decode pictures and make scaled copies away from the
+// interface thread: one per core, each a little below the interface thread's
+// priority, so that input is answered at once while they work.
+QThreadPool& PictureWorkers();
+
+// Lowers the calling thread's priority below the interface thread's, once per
+// thread.
+void LowerWorkerPriority();
+
+// Queues work for a picture worker. The future gives its result once it ran,
+// or no result when it was cancelled before it started. Higher priorities
+// start first; among equal ones, the earlier queued. The work runs on
+// another thread: it may use only what it holds itself.
+template <class T> QFuture<T> RunOnPictureWorker(std::function<T()> work, int priority = 0) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    PictureWorkers().start(
+        [promise, work = std::move(work)] {
+            LowerWorkerPriority();
+            if (!promise->isCanceled())
+                promise->addResult(work());
+            promise->finish();
+        },
+        priority);
+    return future;
+}
+
+// The result of a finished future, or a default value when it has none.
+template <class T> T ResultOf(const QFuture<T>& future) {
+    return future.isFinished() && future.resultCount() > 0 ? future.result() : T{};
+}
