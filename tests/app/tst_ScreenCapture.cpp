@@ -18,7 +18,6 @@ class TestScreenCapture : public QObject {
     Q_OBJECT
 
     DesktopSession desktop;
-    QProcess windowManager;
 
     // The main window's peer, in overlay mode when asked, and the pattern's
     // peer above it; the pattern's area on the screen.
@@ -48,16 +47,8 @@ class TestScreenCapture : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (const QString why = desktop.Start({QStringLiteral("openbox")}); !why.isEmpty())
+        if (const QString why = desktop.StartWithWindowManager({}); !why.isEmpty())
             QSKIP(qPrintable(why));
-        windowManager.setProcessEnvironment(desktop.Display());
-        windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager.waitForStarted(5000));
-        QTest::qWait(1000);
-    }
-    void cleanupTestCase() {
-        windowManager.terminate();
-        windowManager.waitForFinished(5000);
     }
 
     void capturesThePixelsAsOneStep_data() {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -86,6 +87,28 @@ public:
         return {};
     }
 
+    // Starts the server with a window manager on it, for tests whose windows
+    // must be stacked, focused and kept above as on a desktop.
+    QString StartWithWindowManager(QStringList tools) {
+        tools += QStringLiteral("openbox");
+        if (QString why = Start(tools); !why.isEmpty())
+            return why;
+        windowManager.setProcessEnvironment(Display());
+        windowManager.start(QStringLiteral("openbox"), {});
+        if (!windowManager.waitForStarted(5000))
+            return QStringLiteral("openbox did not start: ") + windowManager.errorString();
+        // Windows mapped before it manages the screen would stay undecorated.
+        QThread::sleep(1);
+        return {};
+    }
+    ~DesktopSession() {
+        if (windowManager.state() == QProcess::NotRunning)
+            return;
+        windowManager.terminate();
+        if (!windowManager.waitForFinished(5000))
+            windowManager.kill();
+    }
+
     // The environment of a program on the display.
     QProcessEnvironment Display() const { return server->Environment(tmp.path()); }
 
@@ -98,6 +121,7 @@ public:
 
 private:
     std::unique_ptr<XServer> server;
+    QProcess windowManager;
 };
 
 // The programs a desktop test starts beside it print what they see line by
