@@ -65,6 +65,9 @@ CPointPairPanel::CPointPairPanel(COvrelaCtrl& canvas, QWidget* parent)
     list->setObjectName(QStringLiteral("pointPairList"));
     list->setHorizontalHeaderLabels({tr("点"), tr("残差 (px)")});
     list->verticalHeader()->hide();
+    // The numbers column takes what it needs, the residuals the rest, so
+    // neither heading is cut in the panel's fixed width.
+    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1271,7 +1271,7 @@ On a Wayland desktop, the desktop portal (xdg-desktop-portal) is needed.</transl
     </message>
     <message>
         <source>移動・サイズ変更中のレイヤーを他のレイヤーやキャンバスの端と中心に合わせる (Altキーで一時解除)</source>
-        <translation>Snap moved or resized layers to the edges and centres of other layers and the canvas (hold Alt to suspend)</translation>
+        <translation>Snap layers to edges and centres while moving or resizing (hold Alt to suspend)</translation>
     </message>
     <message>
         <source>スナップ</source>
