@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -82,6 +83,7 @@ void COverlayMode::Enter() {
     homeIndex = home->indexOf(canvas);
     homeSizes = home->sizes();
     frameWasMaximized = frame.isMaximized();
+    frameWhere = frame.geometry();
     const QRect onScreen(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
     CreateOverlay(canvas, onScreen);
     CreateHandle();
@@ -239,10 +241,15 @@ void COverlayMode::Leave() {
     overlay = nullptr;
     clickThrough = false;
     keepOnTop.stop();
-    if (frameWasMaximized)
+    if (frameWasMaximized) {
         frame.showMaximized();
-    else
+    } else {
+        // A window manager places a window shown again anew, unless the
+        // program gives its place: the one it had.
+        if (QWindow* window = frame.windowHandle())
+            window->setPosition(frameWhere.topLeft());
         frame.show();
+    }
     frame.activateWindow();
     Q_EMIT stateChanged();
 }

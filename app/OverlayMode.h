@@ -92,6 +92,7 @@ private:
     int homeIndex = 0;
     QList<int> homeSizes;
     bool frameWasMaximized = false;
+    QRect frameWhere;
     QPoint dragOffset;
     QRect beforeCapture;
     QTimer keepOnTop;

@@ -7,10 +7,13 @@
 //                shown "ready WINDOW HX HY MX MY": the window's id, and the
 //                screen points of B's right-edge handle and of B's middle.
 //   STATE:       "A X Y W H,B X Y W H @CURRENT/COUNT" (the undo history)
+//                With "--placed-by-window-manager" the window manager, not
+//                the program, chooses where the window opens.
 //                The input line "overlay" enters overlay mode and prints
 //                "overlay WINDOW CX CY": the overlay's id and its middle on
 //                the screen; "through" prints "through 0 WINDOW" or "through 1 WINDOW"
-//                (changing click-through may give the overlay a new window).
+//                (changing click-through may give the overlay a new window);
+//                "leave" leaves overlay mode and prints "left" once shown.
 //                "capture X0 Y0 X1 Y1" captures the screen, dragging on the
 //                frozen screen from one screen point to the other, and prints
 //                "captured PATH LX LY SX SY": the new layer's picture saved
@@ -130,7 +133,10 @@ int main(int argc, char** argv) {
     AddRectangle(doc, QStringLiteral("B"), 160);
     StatePrinter printer(doc);
 
-    frame.setGeometry(0, 0, 1000, 700);
+    if (app.arguments().contains(QStringLiteral("--placed-by-window-manager")))
+        frame.resize(1000, 700);
+    else
+        frame.setGeometry(0, 0, 1000, 700);
     frame.show();
     doc.InitialUpdateAllViews();
     const COvrelaCtrl& canvas = *static_cast<COvrelaView*>(panes.view)->Ctrl();
@@ -178,6 +184,10 @@ int main(int argc, char** argv) {
                 choose->deleteLater();
             });
             commands.Run(ID_CAPTURE_SCREEN);
+        }
+        if (line == u"leave") {
+            commands.Run(ID_OVERLAY_MODE);
+            QTimer::singleShot(500, &frame, [] { PrintLine(QStringLiteral("left")); });
         }
         if (line == u"undo")
             commands.Run(ID_EDIT_UNDO);

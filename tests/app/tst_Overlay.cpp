@@ -16,7 +16,6 @@ class TestOverlay : public QObject {
     Q_OBJECT
 
     DesktopSession desktop;
-    QProcess windowManager;
 
     struct Overlay {
         QString window;
@@ -52,6 +51,17 @@ class TestOverlay : public QObject {
         return QString::fromUtf8(xwininfo.readAllStandardOutput());
     }
 
+    // Where a window is on the screen: its absolute upper-left corner.
+    QPoint PlaceOf(const QString& window) {
+        const QString info = WindowInfo(window);
+        const auto coordinate = [&info](const QString& label) {
+            const int at = info.indexOf(label);
+            return at < 0 ? -1 : info.mid(at + label.size()).section(u'\n', 0, 0).trimmed().toInt();
+        };
+        return {coordinate(QStringLiteral("Absolute upper-left X:")),
+                coordinate(QStringLiteral("Absolute upper-left Y:"))};
+    }
+
     bool ClickAt(QPoint at) {
         const auto number = [](int value) { return QString::number(value); };
         return RunXdotool(desktop.Display(), {"mousemove", number(at.x()), number(at.y()), "sleep",
@@ -76,17 +86,9 @@ class TestOverlay : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         const QStringList tools{QStringLiteral("xdotool"), QStringLiteral("xprop"),
-                                QStringLiteral("xwininfo"), QStringLiteral("openbox")};
-        if (const QString why = desktop.Start(tools); !why.isEmpty())
+                                QStringLiteral("xwininfo")};
+        if (const QString why = desktop.StartWithWindowManager(tools); !why.isEmpty())
             QSKIP(qPrintable(why));
-        windowManager.setProcessEnvironment(desktop.Display());
-        windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager.waitForStarted(5000));
-        QTest::qWait(1000);
-    }
-    void cleanupTestCase() {
-        windowManager.terminate();
-        windowManager.waitForFinished(5000);
     }
 
     void aboveAndClickThrough() {
@@ -129,6 +131,28 @@ private Q_SLOTS:
         QVERIFY(ClickSeen(target).isNull());
         StopPeer(frame);
         StopPeer(target);
+    }
+
+    // A window the user moved, which the program never placed itself, comes
+    // back where it was when overlay mode ends.
+    void leavingPutsTheWindowBack() {
+        QProcess frame;
+        desktop.Launch(frame, QStringLiteral(FRAME_PEER_PATH),
+                       {QStringLiteral("--placed-by-window-manager")});
+        const QString ready = LineStartingWith(frame, QStringLiteral("ready "));
+        QVERIFY(!ready.isNull());
+        const QString window = ready.section(u' ', 0, 0);
+        QVERIFY(
+            RunXdotool(desktop.Display(), {"windowmove", window, "230", "140", "sleep", "0.5"}));
+        const QPoint before = PlaceOf(window);
+        QVERIFY(before.x() > 100 && before.y() > 100);
+
+        frame.write("overlay\n");
+        QVERIFY(!LineStartingWith(frame, QStringLiteral("overlay ")).isNull());
+        frame.write("leave\n");
+        QVERIFY(!LineStartingWith(frame, QStringLiteral("left")).isNull());
+        QCOMPARE(PlaceOf(window), before);
+        StopPeer(frame);
     }
 };
 
