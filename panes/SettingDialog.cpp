@@ -117,7 +117,8 @@ QLayout* CSettingDialog::CreateLanguageRow() {
     //: The environment (LANGUAGE, LC_ALL, LANG) decides the language.
     languageList->addItem(tr("システムに従う"), int(UiLanguage::System));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(tr("表示言語")));
+    // Named in English too, for whoever cannot read the language shown.
+    row->addWidget(new QLabel(tr("表示言語 / Language")));
     row->addWidget(languageList);
     row->addWidget(new QLabel(tr("（次回起動時から有効）")));
     row->addStretch();

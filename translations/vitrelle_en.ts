@@ -704,7 +704,7 @@ On a Wayland desktop, the desktop portal (xdg-desktop-portal) is needed.</transl
         <translation>Follow the system</translation>
     </message>
     <message>
-        <source>表示言語</source>
+        <source>表示言語 / Language</source>
         <translation>Language</translation>
     </message>
     <message>
