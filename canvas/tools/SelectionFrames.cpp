@@ -102,8 +102,10 @@ void DrawSelectionFrames(QPainter& painter, const CCanvasGeometry& geometry,
         const CKLayer& layer = *list.layers[i];
         layerSelected = true;
         const KRectF rect = layer.HasPendingGeometry() ? layer.GetPendingRectF() : layer.GetRectF();
-        const std::optional<KPointF> centre =
-            resizing.index == i ? resizing.dragStartCentre : std::nullopt;
+        // Only the layer being resized keeps the centre its drag started from.
+        std::optional<KPointF> centre;
+        if (resizing.index == i)
+            centre = resizing.dragStartCentre;
         (pivotShown && layer.HasPivot() ? red : grey)
             .push_back(FrameOutline(geometry, rect, layer.GetRotation(), centre));
     }
