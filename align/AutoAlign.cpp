@@ -1,5 +1,7 @@
 #include "align/AutoAlign.h"
 
+#include <QCoreApplication>
+
 #include "align/FeatureMatching.h"
 #include "align/FlowRefinement.h"
 
@@ -237,11 +239,12 @@ QString AutoAlignMessage(AutoAlignStatus status) {
     case AutoAlignStatus::Aligned:
         return {};
     case AutoAlignStatus::NoCommonContent:
-        return QStringLiteral("重なっている部分が見つからないため、位置を合わせられません。");
+        return QCoreApplication::translate(
+            "AutoAlign", "重なっている部分が見つからないため、位置を合わせられません。");
     case AutoAlignStatus::Cancelled:
-        return QStringLiteral("位置合わせを中止しました。");
+        return QCoreApplication::translate("AutoAlign", "位置合わせを中止しました。");
     case AutoAlignStatus::EmptyPicture:
-        return QStringLiteral("画像がないため、位置を合わせられません。");
+        return QCoreApplication::translate("AutoAlign", "画像がないため、位置を合わせられません。");
     }
     return {};
 }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(tr("バージョン情報"));
     auto* icon = new QLabel;
     icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
     auto* text = new QLabel(VersionText());
@@ -21,8 +21,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     top->addWidget(text, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QPushButton* homePage =
-        buttons->addButton(QStringLiteral("ホームページ"), QDialogButtonBox::ActionRole);
+    QPushButton* homePage = buttons->addButton(tr("ホームページ"), QDialogButtonBox::ActionRole);
     connect(homePage, &QPushButton::clicked, this, &CAboutDialog::homePageRequested);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -37,5 +36,5 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
 
 QString CAboutDialog::VersionText() {
     return QStringLiteral("Vitrelle v.") + QString::fromLatin1(vitrelleVersion) +
-           QStringLiteral(" %1bit版").arg(64);
+           tr(" %1bit版").arg(64);
 }

@@ -1,5 +1,6 @@
 #include "app/FontWarmUp.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@ void CFontWarmUp::ContinueWithApplication() {
     // threads; the font engines made on the way are this thread's own.
     QThreadPool::globalInstance()->start([] {
         QFontDatabase::families();
-        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("レディ"));
+        QFontMetrics(QGuiApplication::font())
+            .horizontalAdvance(QCoreApplication::translate("CFontWarmUp", "レディ"));
     });
 }

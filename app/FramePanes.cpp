@@ -2,6 +2,7 @@
 
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
+#include "panes/InfoPane.h"
 #include "panes/LayerListView.h"
 #include "panes/LayerPropertyView.h"
 
@@ -22,5 +23,18 @@ CMainFrame::Panes CreateFramePanes(CMainFrame& frame, COvrelaDoc& doc, CAppSetti
     panes.layerList = new CLayerListView(doc, frame.Commands());
     // Its natural width is where the pane column starts (the app asks its sizeHint).
     panes.properties = new CLayerPropertyView(doc, settings);
+    COvrelaCtrl* canvas = view->Ctrl();
+    auto* info = new CInfoPane(doc, [canvas](QPoint at) { return canvas->ReadoutAt(at); });
+    QObject::connect(canvas, &COvrelaCtrl::pointerReadout, &frame,
+                     [&frame, info](const CPixelReadout& readout) {
+                         frame.SetPointerColour(readout.composite);
+                         info->ShowPointer(readout);
+                     });
+    QObject::connect(canvas, &COvrelaCtrl::pointerPositionChanged, info, [info](int x, int) {
+        if (x == COvrelaCtrl::noPointer)
+            info->PointerLeft();
+    });
+    QObject::connect(canvas, &COvrelaCtrl::canvasClicked, info, &CInfoPane::CanvasClicked);
+    panes.info = info;
     return panes;
 }

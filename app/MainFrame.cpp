@@ -2,6 +2,7 @@
 
 #include "app/GlobalKey.h"
 #include "app/OverlayMode.h"
+#include "app/ScreenCapture.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/ApplicationTitle.h"
@@ -11,6 +12,7 @@
 #include "gui/WindowMessages.h"
 #include "model/DocView.h"
 #include "model/UserPrompt.h"
+#include "render/PixelReadout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +27,9 @@ CMainFrame::CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& c
     overlayMode = new COverlayMode(*this, settings.Store());
     overlayMode->AddCommands(commands);
     connect(overlayMode, &COverlayMode::stateChanged, this, &CMainFrame::ScheduleCommandUpdate);
+    screenCapture = new CScreenCapture(*this, doc);
+    screenCapture->AddCommands(commands);
+    connect(screenCapture, &CScreenCapture::finished, this, &CMainFrame::ScheduleCommandUpdate);
     clickThroughKey = new CGlobalKey(
         ID_OVERLAY_CLICK_THROUGH, [this] { this->commands.Run(ID_OVERLAY_CLICK_THROUGH); }, this);
     CreateMenus();
@@ -79,6 +84,19 @@ void CMainFrame::UpdateTitle() {
 void CMainFrame::SetPointerPosition(int32_t x, int32_t y) {
     pointerXPane->setText(x == noPointer ? QString() : QString::number(x));
     pointerYPane->setText(y == noPointer ? QString() : QString::number(y));
+    if (x == noPointer)
+        SetPointerColour(std::nullopt);
+}
+
+void CMainFrame::SetPointerColour(std::optional<uint32_t> argb) {
+    if (!argb) {
+        colourPane->clear();
+        return;
+    }
+    // A square of the colour before its text; alpha is in the text.
+    const QString square = QStringLiteral("<span style=\"color:#%1\">■</span> ")
+                               .arg(*argb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    colourPane->setText(square + ColourText(*argb).toHtmlEscaped());
 }
 
 void CMainFrame::SetKeyLocks(bool capsLock, bool numLock) {
@@ -118,7 +136,7 @@ bool CMainFrame::event(QEvent* event) {
 
 void CMainFrame::OnOpenProjectMessage(const QString& path) {
     const QString question =
-        QStringLiteral("現在のプロジェクトを閉じてこのファイルを開きます。\r\n") + path;
+        tr("現在のプロジェクトを閉じてこのファイルを開きます。\r\n%1").arg(path);
     if (doc.Prompt().ShowMessage(question, CUserPrompt::OkCancel, CUserPrompt::NoIcon) ==
             CUserPrompt::AnswerOk &&
         openProject)

@@ -14,11 +14,13 @@
 class CAppSettings;
 class CGlobalKey;
 class COverlayMode;
+class CScreenCapture;
 class CCommandTable;
 class CDocView;
 class CDocViewLink;
 class COvrelaDoc;
 class CRecentFiles;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -37,6 +39,8 @@ public:
         QWidget* view = nullptr;
         QWidget* layerList = nullptr;
         QWidget* properties = nullptr;
+        // The 情報 pane, docked beside the pane column; may be missing.
+        QWidget* info = nullptr;
     };
 
     CMainFrame(COvrelaDoc& doc, CAppSettings& settings, CCommandTable& commands,
@@ -45,6 +49,7 @@ public:
 
     CCommandTable& Commands() const { return commands; }
     COverlayMode& Overlay() const { return *overlayMode; }
+    CScreenCapture& Capture() const { return *screenCapture; }
 
     void SetPanes(const Panes& panes);
     const Panes& GetPanes() const { return panes; }
@@ -78,6 +83,10 @@ public:
     void SetPointerPosition(int32_t x, int32_t y);
     // The compare views' count; empty hides it.
     void SetCompareStatus(const QString& text);
+    // The composite's colour under the pointer; none empties its pane.
+    void SetPointerColour(std::optional<uint32_t> argb);
+    // The dock that holds the 情報 pane, once the panes are set.
+    QDockWidget* InfoDock() const { return infoDock; }
 
     bool PointerOverApp() const { return pointerOverApp; }
     // The caps-lock and num-lock indicators of the status bar.
@@ -107,6 +116,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateSplitters();
+    void DockInfoPane();
     // A menu item of the command, with the catalog's text unless given one.
     QAction* AddCommand(QMenu* menu, int command, const QString& text = {});
     void AddCommands(QMenu* menu, std::initializer_list<int> commands);
@@ -136,11 +146,14 @@ private:
     QLabel* messagePane = nullptr;
     QLabel* pointerXPane = nullptr;
     QLabel* pointerYPane = nullptr;
+    QLabel* colourPane = nullptr;
+    QDockWidget* infoDock = nullptr;
     QLabel* capsPane = nullptr;
     QLabel* numPane = nullptr;
     QLabel* comparePane = nullptr;
     QTimer* timer = nullptr;
     COverlayMode* overlayMode = nullptr;
+    CScreenCapture* screenCapture = nullptr;
     CGlobalKey* clickThroughKey = nullptr;
 
     bool propertyRight = false;

@@ -3,8 +3,12 @@
 #include "app/MainFrame.h"
 
 #include "gui/AppSettings.h"
+#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
 #include "gui/SettingsStore.h"
 
+#include <QAction>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
@@ -69,6 +73,33 @@ void CMainFrame::SetPanes(const Panes& given) {
     const int canvasColumn = propertyRight ? 0 : 1;
     outer->setStretchFactor(canvasColumn, 1);
     outer->setStretchFactor(1 - canvasColumn, 0);
+    if (panes.info)
+        DockInfoPane();
+}
+
+// The 情報 pane docks on the side of the pane column, hidden until asked for;
+// whether it shows is kept between runs.
+void CMainFrame::DockInfoPane() {
+    infoDock = new QDockWidget(tr("情報"), this);
+    infoDock->setObjectName(QStringLiteral("infoDock"));
+    infoDock->setWidget(panes.info);
+    infoDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(propertyRight ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, infoDock);
+    const bool shown =
+        settings.Store().ReadInt(sectionSettings, settingsKey::infoPaneShown, 0) != 0;
+    infoDock->setVisible(shown);
+    // The dock's own action follows shows and hides only once the window is up.
+    infoDock->toggleViewAction()->setChecked(shown);
+    // Its own close button counts as hiding it.
+    connect(infoDock->toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
+        settings.Store().WriteInt(sectionSettings, settingsKey::infoPaneShown, shown ? 1 : 0);
+        ScheduleCommandUpdate();
+    });
+    commands.Add(
+        ID_VIEW_INFO_PANE, [this] { infoDock->toggleViewAction()->trigger(); },
+        [this] {
+            return CommandState{true, !infoDock->isHidden()};
+        });
 }
 
 int CMainFrame::PaneColumnWidth() const {

@@ -61,34 +61,35 @@ void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<int> commands) {
 void CMainFrame::CreateMenus() {
     QMenuBar* bar = menuBar();
 
-    fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    AddCommand(fileMenu->addMenu(QStringLiteral("新規作成(&N)")), ID_FILE_NEW);
-    AddCommands(fileMenu->addMenu(QStringLiteral("開く(&O)")), {ID_FILE_OPEN, ID_ADD_IMAGE_FILE});
+    fileMenu = bar->addMenu(tr("ファイル(&F)"));
+    AddCommand(fileMenu->addMenu(tr("新規作成(&N)")), ID_FILE_NEW);
+    AddCommands(fileMenu->addMenu(tr("開く(&O)")), {ID_FILE_OPEN, ID_ADD_IMAGE_FILE});
     AddCommands(fileMenu, {ID_FILE_SAVE, ID_FILE_SAVE_AS, 0});
     recentPlaceholder = AddCommand(fileMenu, ID_FILE_MRU_FILE1);
     AddCommands(fileMenu, {0, ID_APP_EXIT});
     connect(fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFiles);
 
-    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    QMenu* edit = bar->addMenu(tr("編集(&E)"));
     AddCommands(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_COPY_COMPOSITE,
                        ID_EDIT_PASTE, ID_EDIT_CLEAR, 0, ID_EDIT_SELECT_ALL});
-    QMenu* add = edit->addMenu(QStringLiteral("追加(&I)"));
+    QMenu* add = edit->addMenu(tr("追加(&I)"));
     // The picture's item is shorter here than in the Open menu.
-    AddCommand(add, ID_ADD_IMAGE_FILE, QStringLiteral("画像ファイル"));
+    AddCommand(add, ID_ADD_IMAGE_FILE, tr("画像ファイル"));
     AddCommands(add, {ID_ADD_RECT_FILL, ID_ADD_ELLIPSE_FILL});
     AddCommands(edit, {0, ID_PIVOT});
     AddCommands(edit, {0, ID_ALIGN_POINTS, ID_AUTO_ALIGN});
 
-    AddCommands(bar->addMenu(QStringLiteral("表示(&V)")), {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION});
-    AddCommands(bar->addMenu(QStringLiteral("比較(&C)")),
+    AddCommands(bar->addMenu(tr("表示(&V)")),
+                {ID_VIEW_FIT, ID_VIEW_FIT_SELECTION, 0, ID_SNAP, ID_VIEW_INFO_PANE});
+    AddCommands(bar->addMenu(tr("比較(&C)")),
                 {ID_COMPARE_OFF, 0, ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK, ID_COMPARE_SWIPE,
                  ID_COMPARE_TINT, 0, ID_COMPARE_AMPLIFIED, ID_COMPARE_SWIPE_ACROSS,
                  ID_COMPARE_MAGENTA_GREEN});
-    AddCommands(bar->addMenu(QStringLiteral("計測(&M)")),
+    AddCommands(bar->addMenu(tr("計測(&M)")),
                 {ID_TOOL_RULER, 0, ID_RULER_LEVEL, ID_RULER_UPRIGHT, ID_RULER_LENGTH});
-    AddCommands(bar->addMenu(QStringLiteral("ツール(&T)")),
-                {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH, 0, ID_TOOLS_SETTINGS});
-    AddCommands(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
+    AddCommands(bar->addMenu(tr("ツール(&T)")), {ID_OVERLAY_MODE, ID_OVERLAY_CLICK_THROUGH,
+                                                 ID_CAPTURE_SCREEN, 0, ID_TOOLS_SETTINGS});
+    AddCommands(bar->addMenu(tr("ヘルプ(&H)")), {ID_HELP_HOMEPAGE, ID_APP_ABOUT});
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -102,7 +103,7 @@ QAction* CMainFrame::ActionOf(int command) const {
 }
 
 void CMainFrame::CreateToolBar() {
-    QToolBar* toolBar = addToolBar(QStringLiteral("標準"));
+    QToolBar* toolBar = addToolBar(tr("標準"));
     toolBar->setObjectName(QStringLiteral("standardToolBar"));
     toolBar->setMovable(false);
     toolBar->setIconSize(QSize(20, 20));
@@ -122,6 +123,7 @@ void CMainFrame::CreateToolBar() {
         0,
         ID_PIVOT,
         ID_TOOL_RULER,
+        ID_SNAP,
         0,
         ID_COMPARE_DIFFERENCE,
         ID_COMPARE_BLINK,
@@ -140,7 +142,7 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
-    messagePane = new QLabel(QStringLiteral("レディ"));
+    messagePane = new QLabel(tr("レディ"));
     bar->addWidget(messagePane, 1);
     const auto addPane = [&](const QString& sizingText) {
         auto* pane = new QLabel;
@@ -151,6 +153,9 @@ void CMainFrame::CreateStatusBar() {
     };
     pointerXPane = addPane(QStringLiteral("99999"));
     pointerYPane = addPane(QStringLiteral("00000"));
+    colourPane = addPane(QStringLiteral("■ #DDDDDD  RGBA(255, 255, 255, 255)"));
+    colourPane->setObjectName(QStringLiteral("colourPane"));
+    colourPane->setTextFormat(Qt::RichText);
     capsPane = addPane(QStringLiteral("CAP"));
     numPane = addPane(QStringLiteral("NUM"));
     comparePane = new QLabel;

@@ -1,17 +1,23 @@
 #include "app/OverlayMode.h"
 
 #include "app/MainFrame.h"
+#include "canvas/OvrelaCtrl.h"
+#include "canvas/OvrelaView.h"
+#include "canvas/OvrelaViewBar.h"
+#include "gui/CommandCatalog.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "gui/SettingsStore.h"
 #include "gui/Shortcuts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -31,6 +37,13 @@ constexpr Qt::WindowFlags handleFlags =
 
 constexpr int wheelStep = 5; // percent per notch
 
+// What the tray icon's menu offers, as the catalog describes them.
+constexpr int trayCommands[] = {ID_OVERLAY_CLICK_THROUGH, ID_CAPTURE_SCREEN, 0, ID_OVERLAY_MODE};
+
+COvrelaView* CanvasView(CMainFrame& frame) {
+    return qobject_cast<COvrelaView*>(frame.GetPanes().view);
+}
+
 } // namespace
 
 COverlayMode::COverlayMode(CMainFrame& frame, CSettingsStore& store)
@@ -40,6 +53,8 @@ COverlayMode::COverlayMode(CMainFrame& frame, CSettingsStore& store)
 }
 
 COverlayMode::~COverlayMode() {
+    delete tray;
+    delete trayMenu;
     delete handle;
     delete overlay;
 }
@@ -70,6 +85,8 @@ void COverlayMode::Enter() {
     const QRect onScreen(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
     CreateOverlay(canvas, onScreen);
     CreateHandle();
+    CreateTray();
+    SeeThroughCanvas(true);
     frame.hide();
     overlay->show();
     handle->show();
@@ -77,8 +94,79 @@ void COverlayMode::Enter() {
     ShowState();
 }
 
+// Where the canvas is empty, the program beneath shows through the overlay.
+void COverlayMode::SeeThroughCanvas(bool on) {
+    COvrelaView* view = CanvasView(frame);
+    if (!view)
+        return;
+    view->Ctrl()->SetSeeThrough(on);
+    // The view bar keeps its own background over the window's cleared one.
+    view->Bar()->setAutoFillBackground(on);
+}
+
+void COverlayMode::CreateTray() {
+    trayMenu = new QMenu;
+    for (const int command : trayCommands) {
+        if (command == 0) {
+            trayMenu->addSeparator();
+            continue;
+        }
+        QAction* action = trayMenu->addAction(CommandText(command));
+        action->setData(command);
+        action->setCheckable(DescribeCommand(command).checkable);
+        // Run once the menu has closed: leaving the mode deletes the menu.
+        connect(
+            action, &QAction::triggered, this, [this, command] { frame.Commands().Run(command); },
+            Qt::QueuedConnection);
+    }
+    connect(trayMenu, &QMenu::aboutToShow, this, &COverlayMode::ShowTrayState);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    tray->setContextMenu(trayMenu);
+    tray->show();
+}
+
+void COverlayMode::ShowTrayState() {
+    if (!trayMenu)
+        return;
+    for (QAction* action : trayMenu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const CommandState state = frame.Commands().State(action->data().toInt());
+        action->setEnabled(state.enabled);
+        action->setChecked(state.checked);
+    }
+    if (tray && stateLabel)
+        tray->setToolTip(CommandText(ID_OVERLAY_MODE) + u' ' + stateLabel->text());
+}
+
+void COverlayMode::HideForCapture() {
+    if (!IsOn())
+        return;
+    keepOnTop.stop();
+    beforeCapture = overlay->geometry();
+    handle->hide();
+    overlay->hide();
+}
+
+void COverlayMode::ShowAfterCapture() {
+    if (!IsOn())
+        return;
+    // Mapped again, it returns where it was, not where a manager puts it.
+    overlay->setGeometry(beforeCapture);
+    overlay->show();
+    handle->show();
+    handle->raise();
+    if (clickThrough)
+        keepOnTop.start();
+}
+
 void COverlayMode::CreateOverlay(QWidget* canvas, const QRect& onScreen) {
     overlay = new QWidget(nullptr, overlayFlags);
+    // Pixels the canvas leaves clear stay clear on the screen (with a
+    // compositing manager; without one the window system shows them black).
+    overlay->setAttribute(Qt::WA_TranslucentBackground);
     overlay->setWindowTitle(frame.windowTitle());
     auto* layout = new QVBoxLayout(overlay);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,25 +184,31 @@ void COverlayMode::CreateHandle() {
     layout->setContentsMargins(6, 3, 6, 3);
     stateLabel = new QLabel(handle);
     stateLabel->setCursor(Qt::SizeAllCursor);
-    stateLabel->setToolTip(QStringLiteral("ドラッグで移動"));
+    stateLabel->setToolTip(tr("ドラッグで移動"));
     stateLabel->installEventFilter(this);
     clickThroughButton = new QToolButton(handle);
-    clickThroughButton->setText(QStringLiteral("クリック透過"));
+    clickThroughButton->setText(tr("クリック透過"));
     clickThroughButton->setCheckable(true);
     connect(clickThroughButton, &QToolButton::toggled, this, &COverlayMode::SetClickThrough);
     opacitySlider = new QSlider(Qt::Horizontal, handle);
     opacitySlider->setRange(minOpacity, maxOpacity);
     opacitySlider->setValue(opacity);
     opacitySlider->setMinimumWidth(100);
-    opacitySlider->setToolTip(QStringLiteral("不透明度"));
+    opacitySlider->setToolTip(tr("不透明度"));
     connect(opacitySlider, &QSlider::valueChanged, this, &COverlayMode::SetOpacity);
+    auto* capture = new QToolButton(handle);
+    capture->setText(CommandTooltip(ID_CAPTURE_SCREEN));
+    capture->setToolTip(CommandPrompt(ID_CAPTURE_SCREEN));
+    connect(capture, &QToolButton::clicked, this,
+            [this] { frame.Commands().Run(ID_CAPTURE_SCREEN); });
     auto* leave = new QToolButton(handle);
-    leave->setText(QStringLiteral("元に戻す"));
-    leave->setToolTip(QStringLiteral("重ねて表示を終了"));
+    leave->setText(tr("元に戻す"));
+    leave->setToolTip(tr("重ねて表示を終了"));
     connect(leave, &QToolButton::clicked, this, &COverlayMode::Leave);
     layout->addWidget(stateLabel);
     layout->addWidget(clickThroughButton);
     layout->addWidget(opacitySlider);
+    layout->addWidget(capture);
     layout->addWidget(leave);
 }
 
@@ -135,6 +229,11 @@ void COverlayMode::Leave() {
         home->setSizes(homeSizes);
         canvas->show();
     }
+    SeeThroughCanvas(false);
+    delete tray;
+    // The menu may be the one whose command left the mode.
+    trayMenu->deleteLater();
+    trayMenu = nullptr;
     delete handle;
     overlay->deleteLater();
     overlay = nullptr;
@@ -195,14 +294,15 @@ bool COverlayMode::MoveByLabel(QEvent* event) {
 
 void COverlayMode::ShowState() {
     if (stateLabel) {
-        stateLabel->setText(clickThrough ? QStringLiteral("透過中 %1%").arg(opacity)
-                                         : QStringLiteral("操作可 %1%").arg(opacity));
+        stateLabel->setText(clickThrough ? tr("透過中 %1%").arg(opacity)
+                                         : tr("操作可 %1%").arg(opacity));
     }
     if (clickThroughButton && clickThroughButton->isChecked() != clickThrough) {
         const QSignalBlocker quiet(clickThroughButton);
         clickThroughButton->setChecked(clickThrough);
     }
     PlaceHandle();
+    ShowTrayState();
     Q_EMIT stateChanged();
 }
 

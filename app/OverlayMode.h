@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <memory>
@@ -47,6 +49,15 @@ public:
 
     QWidget* OverlayWindow() const { return overlay; }
     QWidget* Handle() const { return handle; }
+    // The tray icon's menu while the mode is on; the icon itself only where
+    // the desktop has a tray.
+    QMenu* TrayMenu() const { return trayMenu; }
+    QSystemTrayIcon* TrayIcon() const { return tray; }
+
+    // A screen capture must not show the overlay: it goes while the screen
+    // is grabbed and comes back as it was.
+    void HideForCapture();
+    void ShowAfterCapture();
 
     static constexpr int minOpacity = 10;
     static constexpr int maxOpacity = 100;
@@ -60,6 +71,9 @@ protected:
 private:
     void CreateOverlay(QWidget* canvas, const QRect& onScreen);
     void CreateHandle();
+    void CreateTray();
+    void ShowTrayState();
+    void SeeThroughCanvas(bool on);
     void PlaceHandle();
     void ShowState();
     bool MoveByLabel(QEvent* event);
@@ -68,6 +82,8 @@ private:
     CSettingsStore& store;
     QPointer<QWidget> overlay;
     QPointer<QWidget> handle;
+    QPointer<QMenu> trayMenu;
+    QPointer<QSystemTrayIcon> tray;
     QToolButton* clickThroughButton = nullptr;
     QSlider* opacitySlider = nullptr;
     QLabel* stateLabel = nullptr;
@@ -77,6 +93,7 @@ private:
     QList<int> homeSizes;
     bool frameWasMaximized = false;
     QPoint dragOffset;
+    QRect beforeCapture;
     QTimer keepOnTop;
     bool clickThrough = false;
     int opacity = 60;

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,10 @@
 
 namespace {
 
-const QString projectFilter = QStringLiteral("Ovrelaプロジェクト(*.ovrelaproj)|*.ovrelaproj||");
+QString ProjectFilter() {
+    return QCoreApplication::translate("COvrelaApp",
+                                       "Ovrelaプロジェクト(*.ovrelaproj)|*.ovrelaproj||");
+}
 
 bool IsPictureFile(const QString& path) {
     return imageFileExtensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
@@ -78,8 +82,9 @@ bool COvrelaApp::InitInstance(const QStringList& paths) {
     settings.Load();
     SetPixelMemoryCeiling(settings.pixelMemoryCeiling);
     if (!services.probeStore()) {
-        prompt.ShowMessage(QStringLiteral("テンポラリファイルを作れません。"), CUserPrompt::Ok,
-                           CUserPrompt::Exclamation);
+        prompt.ShowMessage(
+            QCoreApplication::translate("COvrelaApp", "テンポラリファイルを作れません。"),
+            CUserPrompt::Ok, CUserPrompt::Exclamation);
         return false;
     }
     MeasureDrawingSpeedOnce();
@@ -172,10 +177,12 @@ bool COvrelaApp::OfferLeftBehind(const QString& folder) {
         return false;
     for (const CLeftBehind& left : CRecoveryFile::FindLeftBehind(folder)) {
         const QString project = left.projectPath.isEmpty()
-                                    ? QStringLiteral("無題")
+                                    ? QCoreApplication::translate("COvrelaApp", "無題")
                                     : QDir::toNativeSeparators(left.projectPath);
         const QString question =
-            QStringLiteral("前回保存されていない変更があります。復元しますか？\r\n") + project;
+            QCoreApplication::translate("COvrelaApp",
+                                        "前回保存されていない変更があります。復元しますか？\r\n%1")
+                .arg(project);
         const bool wanted = prompt.ShowMessage(question, CUserPrompt::YesNo,
                                                CUserPrompt::Question) == CUserPrompt::AnswerYes;
         // A copy that cannot be read has been told about and is of no use.
@@ -237,7 +244,7 @@ void COvrelaApp::OnFileNew() {
 }
 
 void COvrelaApp::OnFileOpen() {
-    const std::optional<QString> path = prompt.AskOpenFileName(projectFilter);
+    const std::optional<QString> path = prompt.AskOpenFileName(ProjectFilter());
     if (path)
         OpenProject(*path);
 }

@@ -7,8 +7,10 @@
 #include "gui/SettingsStore.h"
 #include "gui/WidgetPrompt.h"
 #include "imaging/FastPng.h"
+#include "imaging/UiLanguage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -22,9 +24,14 @@
 
 namespace {
 
-// The interface is Japanese whatever the system's language: Qt's own dialogs
-// and buttons (OK, キャンセル, file and colour dialogs) follow it.
-void InstallJapaneseQtTexts(QApplication& application) {
+// The interface is Japanese unless the settings choose English or the
+// system's language; Qt's own dialogs and buttons (OK, キャンセル, file and
+// colour dialogs) follow it. Read once: a change shows from the next start.
+void InstallLanguage(QApplication& application, const CSettingsStore& store) {
+    const UiLanguage chosen =
+        UiLanguageFromStored(store.ReadInt(sectionSettings, uiLanguageKey, 0));
+    if (InstallUiLanguage(application, chosen) == UiLanguage::English)
+        return; // Qt's texts are English by themselves
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -48,7 +55,7 @@ QIcon ApplicationIcon() {
 int ShowBareWindow() {
     QMainWindow bare;
     if (StartupProbeWantsText())
-        bare.setCentralWidget(new QLabel(QStringLiteral("レディ")));
+        bare.setCentralWidget(new QLabel(QCoreApplication::translate("main", "レディ")));
     bare.show();
     ReportFirstPaintAndQuit(&bare);
     return QApplication::exec();
@@ -72,11 +79,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationName(QStringLiteral("Vitrelle(x64)"));
     QApplication::setApplicationVersion(QString::fromLatin1(vitrelleVersion));
-    InstallJapaneseQtTexts(application);
+    CSettingsStore store;
+    InstallLanguage(application, store);
     QApplication::setDesktopFileName(QStringLiteral("vitrelle"));
     QApplication::setWindowIcon(ApplicationIcon());
 
-    CSettingsStore store;
     CWidgetPrompt prompt;
     COvrelaApp app(store, prompt, StartupServices::System());
     if (!app.InitInstance(CommandLinePaths(QApplication::arguments())))

@@ -24,6 +24,13 @@
 //                       a project of the ten pictures opened until the view
 //                       is complete, against decoding their store files on
 //                       every core; peak_rss_mb no higher than /today's
+//
+// Two more measure what the readout and snapping add to a pointer move:
+//   PointerReadout      added_ms ≤ 1: a pointer move over the ten pictures with
+//                       the readout listened to (status bar and 情報 pane),
+//                       against the same move with nothing listening
+//   DragSnapping        added_ms ≤ 1: a drag step with snapping on, against
+//                       the same step with it off, alternately in one run
 #include "bench/BenchFixtures.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
@@ -37,6 +44,7 @@
 #include "imaging/ImageCodec.h"
 #include "model/KLayerI.h"
 #include "render/Calibration.h"
+#include "render/PixelReadout.h"
 
 #include "imaging/PictureWorkers.h"
 #include "imaging/Prefetcher.h"
@@ -508,6 +516,91 @@ BENCHMARK(BM_OpenTenPictures)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Alternates two kinds of frame in one run and reports both medians and what
+// the second adds to the first.
+void PairedFrames(benchmark::State& state, const std::function<void(int)>& plain,
+                  const std::function<void(int)>& with) {
+    std::vector<double> plainTimes;
+    std::vector<double> withTimes;
+    int n = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        plain(n);
+        plainTimes.push_back(Milliseconds(Clock::now() - start));
+        start = Clock::now();
+        with(n);
+        withTimes.push_back(Milliseconds(Clock::now() - start));
+        state.SetIterationTime(withTimes.back() / 1000);
+        ++n;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double plainMedian = median(plainTimes);
+    const double withMedian = median(withTimes);
+    state.counters["plain_median_ms"] = plainMedian;
+    state.counters["median_ms"] = withMedian;
+    state.counters["added_ms"] = withMedian - plainMedian;
+}
+
+// The pointer moved (no button) between points over all ten pictures: the
+// hit test, the cursor and the position, and with a listener the readout of
+// every layer's pixel and the composite's colour. The pictures are in memory
+// (the budget holds all ten), so every layer's colour is read.
+void BM_PointerReadout(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    for (const LayerPtr& layer : scene.doc->Current()->layers) {
+        if (const auto image = std::dynamic_pointer_cast<const CKLayerI>(layer))
+            scene.doc->cacheMan->GetImage(image->imageKey);
+    }
+    const KPointF over = scene.Ctrl().DocToClient({1300, 1100});
+    const QPoint at(int(over.x), int(over.y));
+    int layersRead = 0;
+    const auto hover = [&](int n) {
+        const QPoint to = at + QPoint(n % 7, n % 5);
+        QMouseEvent event(QEvent::MouseMove, to, scene.Viewport()->mapToGlobal(to), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(scene.Viewport(), &event);
+    };
+    QObject receiver;
+    PairedFrames(state, hover, [&](int n) {
+        const auto connection =
+            QObject::connect(&scene.Ctrl(), &COvrelaCtrl::pointerReadout, &receiver,
+                             [&](const CPixelReadout& readout) {
+                                 for (const CLayerReadout& layer : readout.layers)
+                                     layersRead += layer.colour.has_value();
+                             });
+        hover(n + 1);
+        QObject::disconnect(connection);
+    });
+    state.counters["colours_read"] = double(layersRead) / double(state.iterations());
+}
+BENCHMARK(BM_PointerReadout)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// A picture in the middle of the stack dragged one pixel at a time, a step
+// with snapping off and one with it on (the steps find nothing to snap to,
+// so both repaint the same: what differs is the search).
+void BM_DragSnapping(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    const KPointF inside = scene.Ctrl().DocToClient({700, 600});
+    const QPoint grab(int(inside.x), int(inside.y));
+    scene.doc->Current()->selection = {5};
+    scene.Press(grab);
+    scene.MoveTo(grab + QPoint(2, 0));
+    const auto step = [&](bool snap, int n) {
+        scene.settings.snapToLayers = snap;
+        scene.MoveTo(grab + QPoint(n % 2 == 0 ? 3 : 2, 0));
+    };
+    PairedFrames(
+        state, [&](int n) { step(false, 2 * n); }, [&](int n) { step(true, 2 * n + 1); });
+    scene.settings.snapToLayers = false;
+    scene.Release(grab + QPoint(2, 0));
+}
+BENCHMARK(BM_DragSnapping)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

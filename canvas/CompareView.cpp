@@ -2,6 +2,7 @@
 
 #include "compare/CompareSources.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 CDiffOptions CCompareOptions::DiffOptions() const {
@@ -105,7 +106,7 @@ const std::optional<CDiffResult>& CCompareCache::Count(const CKLayerList& list, 
 
 QString CompareStatusText(const CDiffResult& result) {
     const QLocale numbers(QLocale::English);
-    return QStringLiteral("差分 %1 ピクセル (%2 %)  最大の差 %3")
+    return QCoreApplication::translate("CompareView", "差分 %1 ピクセル (%2 %)  最大の差 %3")
         .arg(numbers.toString(result.differing))
         .arg(result.Percentage(), 0, 'f', 2)
         .arg(result.largest, 0, 'f', 3);

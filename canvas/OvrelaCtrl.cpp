@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -16,7 +17,8 @@ int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     return (buttons & Qt::LeftButton ? FlagLeft : 0) | (buttons & Qt::RightButton ? FlagRight : 0) |
            (modifiers & Qt::ShiftModifier ? FlagShift : 0) |
            (modifiers & Qt::ControlModifier ? FlagCtrl : 0) |
-           (buttons & Qt::MiddleButton ? FlagMiddle : 0);
+           (buttons & Qt::MiddleButton ? FlagMiddle : 0) |
+           (modifiers & Qt::AltModifier ? FlagAlt : 0);
 }
 
 COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* parent)
@@ -75,6 +77,18 @@ CDocView* COvrelaCtrl::View() const {
     return &view;
 }
 
+void COvrelaCtrl::SetSeeThrough(bool on) {
+    if (seeThrough == on)
+        return;
+    seeThrough = on;
+    // Opaque, every pixel is painted from the buffer; seen through, the
+    // window's cleared pixels must stay as they are where the buffer is clear.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    viewport()->setAutoFillBackground(!on);
+    compositeDirty = true;
+    viewport()->update();
+}
+
 std::optional<QSize> COvrelaCtrl::Extent() const {
     const COvrelaDoc* doc = Document();
     if (!doc || !doc->Current())
@@ -97,6 +111,8 @@ void COvrelaCtrl::TakeFocus() {
 
 void COvrelaCtrl::ReportPointer(QPoint docPoint) {
     Q_EMIT pointerPositionChanged(docPoint.x(), docPoint.y());
+    if (isSignalConnected(QMetaMethod::fromSignal(&COvrelaCtrl::pointerReadout)))
+        Q_EMIT pointerReadout(ReadoutAt(docPoint));
 }
 
 void COvrelaCtrl::ReportNoPointer() {
@@ -164,6 +180,9 @@ void COvrelaCtrl::ResetForDocument(int zoomIndex) {
     resizeCache.Clear();
     lowResCache.Clear();
     compositeDirty = true;
+    // A project shown afresh with layers is no project getting its first ones.
+    const COvrelaDoc* doc = Document();
+    documentWasEmpty = !doc || !doc->Current() || doc->Current()->Count() <= 1;
 }
 
 void COvrelaCtrl::ZoomAt(int zoomIndex, QPoint client) {

@@ -10,6 +10,7 @@
 #include "render/BackgroundLevels.h"
 #include "render/ImageResizeCache.h"
 #include "render/LowResCache.h"
+#include "render/PixelReadout.h"
 #include "render/ScreenCompositor.h"
 
 #include <QAbstractScrollArea>
@@ -67,6 +68,9 @@ public:
     // A project made from pictures: fitted to the window once the canvas has
     // its size, when it would not fit at the zoom it has.
     void FitWhenShownIfLarger();
+    // After every change of the document: a new project that held nothing
+    // is fitted the same way when its first pictures come in.
+    void FitFirstPictures();
     // Runs the pointer's handling again where it last was, so the cursor and a
     // drag follow a change of the keys or the view at once.
     void ResyncMouseMove();
@@ -91,6 +95,11 @@ public:
     CanvasToolId Tool() const { return toolId; }
     CCanvasTool* CurrentTool() const { return tool.get(); }
     bool PointerOverApp() const { return pointerOverApp; }
+    // Seen through (the overlay window), the canvas leaves transparent every
+    // pixel no layer covers, for the window behind to show; the back buffer
+    // then has alpha. The exported and copied pictures never change.
+    void SetSeeThrough(bool on);
+    bool SeeThrough() const { return seeThrough; }
 
     CHitResult HitTest(QPoint client, bool preferSelected) override;
 
@@ -116,6 +125,10 @@ public:
     static constexpr int peekKey = Qt::Key_B;
     // The line the ruler measured, while it is the tool and not dragging.
     std::optional<CMeasuredLine> RulerLine() const;
+    // The canvas pixel doc read out of the state shown: every visible layer's
+    // source pixel and colour, and the composite's colour. Pictures that are
+    // not in memory are never decoded for it (OvrelaCtrl_Readout.cpp).
+    CPixelReadout ReadoutAt(QPoint doc) const;
     // How "長さを指定" asks for the length; a dialog unless set.
     std::function<std::optional<CLengthRequest>(double measured)> askLength;
 
@@ -149,6 +162,11 @@ Q_SIGNALS:
     // The document pixel under the pointer, or noPointer twice when the
     // pointer left the canvas.
     void pointerPositionChanged(int x, int y);
+    // What lies under the pointer, after each position reported, while
+    // anything listens; the composite's colour is what the status bar shows.
+    void pointerReadout(const CPixelReadout& readout);
+    // The left button went down on the canvas, over the document pixel doc.
+    void canvasClicked(QPoint doc);
     // The compare views' count for the status bar; empty when none is shown.
     void compareStatusChanged(const QString& text);
     // Another tool became current, or the current one changed what it shows
@@ -201,6 +219,8 @@ private:
     // The ruler's commands (OvrelaCtrl_Ruler.cpp).
     void AddRulerCommands(CCommandTable& table);
     bool CanEditFromRuler() const;
+    // The snapping toggle (OvrelaCtrl_Readout.cpp).
+    void AddSnapCommand(CCommandTable& table);
     void Straighten(LineDirection direction);
     void ScaleToLength();
     void OnPointerOverApp(bool over);
@@ -265,6 +285,8 @@ private:
     // While set, the scroll bars' signals are the program's own changes.
     int updatingBars = 0;
     bool pendingFit = false;
+    // The document held only the canvas when last seen.
+    bool documentWasEmpty = true;
     CNudgeRun nudges;
 
     QPoint lastPointer;
@@ -284,6 +306,7 @@ private:
     QString compareStatus;
     // The back buffer holds the checkerboard alone, for a compare view.
     bool bufferHoldsCompare = false;
+    bool seeThrough = false;
 };
 
 // The key flags of a mouse message.

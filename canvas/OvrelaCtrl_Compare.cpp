@@ -12,6 +12,7 @@
 #include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -20,8 +21,13 @@
 
 namespace {
 
-const QString sideA = QStringLiteral("A: 選択レイヤーあり");
-const QString sideB = QStringLiteral("B: 背面のみ");
+// The labels of the compared sides, in the language the program shows.
+QString SideA() {
+    return QCoreApplication::translate("COvrelaCtrl", "A: 選択レイヤーあり");
+}
+QString SideB() {
+    return QCoreApplication::translate("COvrelaCtrl", "B: 背面のみ");
+}
 
 } // namespace
 
@@ -183,7 +189,7 @@ void COvrelaCtrl::PaintCompare(QPainter& painter, const CKLayerList& list, int i
     if (sideOnly) {
         const bool behind = ShowsBehind();
         painter.drawImage(target, behind ? frame.b : frame.a);
-        PaintSideLabel(painter, behind ? sideB : sideA, QPoint(8, 8), false);
+        PaintSideLabel(painter, behind ? SideB() : SideA(), QPoint(8, 8), false);
     } else if (compare.mode == CompareMode::Swipe) {
         PaintSwipe(painter, frame, target);
     } else if (!frame.shown.isNull()) {
@@ -212,11 +218,11 @@ void COvrelaCtrl::PaintSwipe(QPainter& painter, const CCompareFrame& frame, cons
     painter.drawLine(divider);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(divider);
-    PaintSideLabel(painter, sideA, sideOfA.topLeft() + QPoint(8, 8), false);
+    PaintSideLabel(painter, SideA(), sideOfA.topLeft() + QPoint(8, 8), false);
     if (across)
-        PaintSideLabel(painter, sideB, sideOfB.topLeft() + QPoint(8, 8), false);
+        PaintSideLabel(painter, SideB(), sideOfB.topLeft() + QPoint(8, 8), false);
     else
-        PaintSideLabel(painter, sideB, sideOfB.topRight() + QPoint(-8, 8), true);
+        PaintSideLabel(painter, SideB(), sideOfB.topRight() + QPoint(-8, 8), true);
 }
 
 // A label in a corner naming what is shown, legible over any picture.
@@ -263,7 +269,7 @@ void COvrelaCtrl::RefreshCompareStatus() {
             compareCache.Count(*list, *index, compare, doc->cacheMan, effects);
         if (waits)
             doc->Prompt().EndWait();
-        text = count ? CompareStatusText(*count) : QStringLiteral("比較できません");
+        text = count ? CompareStatusText(*count) : tr("比較できません");
     }
     if (text != compareStatus) {
         compareStatus = text;

@@ -7,10 +7,12 @@
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "gui/WindowMessages.h"
+#include "model/KLayerI.h"
 
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -73,6 +75,20 @@ void COvrelaCtrl::FitWhenShownIfLarger() {
     pendingFit = true;
     if (isVisible())
         TakePendingFit();
+}
+
+void COvrelaCtrl::FitFirstPictures() {
+    const COvrelaDoc* doc = Document();
+    const LayerListPtr list = doc ? doc->Current() : nullptr;
+    const bool empty = !list || list->Count() <= 1;
+    const bool firstPictures =
+        documentWasEmpty && !empty && doc->GetPathName().isEmpty() &&
+        std::any_of(list->layers.begin(), list->layers.end(), [](const LayerPtr& layer) {
+            return dynamic_cast<const CKLayerI*>(layer.get());
+        });
+    documentWasEmpty = empty;
+    if (firstPictures)
+        FitWhenShownIfLarger();
 }
 
 // Only a canvas that does not fit at the present zoom is fitted; a small one

@@ -42,6 +42,7 @@ void COvrelaCtrl::SetCommandTable(CCommandTable* table) {
     AddPivotCommands(*table);
     AddViewCommands(*table);
     AddRulerCommands(*table);
+    AddSnapCommand(*table);
     AddCompareCommands(*table);
     AddAlignCommands(*table);
 }

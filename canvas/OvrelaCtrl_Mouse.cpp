@@ -16,9 +16,10 @@ void COvrelaCtrl::mousePressEvent(QMouseEvent* event) {
     lastFlags = MouseKeyFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::RightButton)
         RightPress(lastPointer);
-    else if (event->button() == Qt::LeftButton)
+    else if (event->button() == Qt::LeftButton) {
+        Q_EMIT canvasClicked(geometry.DocPointAt(lastPointer));
         tool->Press(PointerAt(lastPointer, lastFlags));
-    else
+    } else
         event->ignore();
 }
 

@@ -45,8 +45,10 @@ QRect COvrelaCtrl::VisibleBufferRect() const {
 }
 
 void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
-    if (backBuffer.size() != geometry.BackBufferSize())
-        backBuffer = QImage(geometry.BackBufferSize(), QImage::Format_RGB32);
+    const QImage::Format format =
+        seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (backBuffer.size() != geometry.BackBufferSize() || backBuffer.format() != format)
+        backBuffer = QImage(geometry.BackBufferSize(), format);
     compositeDirty = false;
     compositeComplete = true;
     renderedList = list;
@@ -75,7 +77,7 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     const CApplyEffectCacheHandle endEffectPass(effects.get(), false);
     const CResizeDrag resizing = tool->Resizing();
     const CCompositeScene scene{
-        {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin},
+        {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin, seeThrough},
         settings.CurrentPattern(),
         *doc->cacheMan,
         *effects,
@@ -117,9 +119,9 @@ void COvrelaCtrl::ListenTo(CCacheMan& cacheMan) {
         notifier, &CPictureNotifier::pictureFailed, this,
         [this](const QString& path) {
             if (COvrelaDoc* doc = Document())
-                doc->Prompt().ShowMessage(QFileInfo(path).absoluteFilePath() +
-                                              QStringLiteral("を開けません。"),
-                                          CUserPrompt::Ok, CUserPrompt::NoIcon);
+                doc->Prompt().ShowMessage(
+                    tr("%1を開けません。").arg(QFileInfo(path).absoluteFilePath()), CUserPrompt::Ok,
+                    CUserPrompt::NoIcon);
         },
         Qt::QueuedConnection);
 }

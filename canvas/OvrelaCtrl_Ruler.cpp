@@ -56,7 +56,7 @@ void COvrelaCtrl::ScaleToLength() {
     if (outcome == EditOutcome::Changed)
         RefreshLayout();
     else if (outcome == EditOutcome::Refused)
-        doc->Prompt().ShowMessage(QStringLiteral("その長さにはできません。"), CUserPrompt::Ok,
+        doc->Prompt().ShowMessage(tr("その長さにはできません。"), CUserPrompt::Ok,
                                   CUserPrompt::Exclamation);
 }
 

@@ -48,6 +48,7 @@ void COvrelaView::OnUpdate(CDocView*, int hint) {
     // Another selection may compare another layer, or none.
     ctrl->RefreshCompareStatusSoon();
     ctrl->Invalidate();
+    ctrl->FitFirstPictures();
     pointPairs->Refresh();
 }
 

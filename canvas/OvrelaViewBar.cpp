@@ -40,8 +40,8 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
     rows->setSpacing(2);
     auto* layout = new QHBoxLayout;
     rows->addLayout(layout);
-    zoomList = AddList(layout, QStringLiteral("拡大表示"), QStringLiteral("zoomList"));
-    patternList = AddList(layout, QStringLiteral("背景模様"), QStringLiteral("patternList"));
+    zoomList = AddList(layout, tr("拡大表示"), QStringLiteral("zoomList"));
+    patternList = AddList(layout, tr("背景模様"), QStringLiteral("patternList"));
     layout->addStretch(1);
     // The compare views' settings take a row of their own, shown with a view.
     compareSettings = new QWidget(this);
@@ -55,8 +55,8 @@ COvrelaViewBar::COvrelaViewBar(CAppSettings& settings, QWidget* parent)
         zoomList->addItem(ZoomLabel(i));
     // After the levels, the fits; a fitted zoom between the levels shows as
     // the list's placeholder.
-    zoomList->addItem(QStringLiteral("ウィンドウに合わせる"), int(ZoomFit::Window));
-    zoomList->addItem(QStringLiteral("選択レイヤーに合わせる"), int(ZoomFit::Selection));
+    zoomList->addItem(tr("ウィンドウに合わせる"), int(ZoomFit::Window));
+    zoomList->addItem(tr("選択レイヤーに合わせる"), int(ZoomFit::Selection));
     zoomList->setCurrentIndex(zoomIndex100);
     FillPatternList();
     // Only the user's choices count; the canvas's zoom reports change the
@@ -80,11 +80,11 @@ void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
     thresholdBox->setDecimals(2);
     thresholdBox->setSingleStep(0.01);
     thresholdBox->setValue(CCompareOptions{}.threshold);
-    thresholdBox->setToolTip(QStringLiteral("差分とみなす色の差 (0～1、小さいほど敏感)"));
-    caption(QStringLiteral("しきい値"), thresholdBox);
+    thresholdBox->setToolTip(tr("差分とみなす色の差 (0～1、小さいほど敏感)"));
+    caption(tr("しきい値"), thresholdBox);
     // A short text, so that the row fits beside the layer column in a small window.
-    antialiasingBox = new QCheckBox(QStringLiteral("AAを無視"));
-    antialiasingBox->setToolTip(QStringLiteral("アンチエイリアスの画素を差分に数えない"));
+    antialiasingBox = new QCheckBox(tr("AAを無視"));
+    antialiasingBox->setToolTip(tr("アンチエイリアスの画素を差分に数えない"));
     antialiasingBox->setObjectName(QStringLiteral("antialiasingBox"));
     antialiasingBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(antialiasingBox);
@@ -95,7 +95,7 @@ void COvrelaViewBar::AddCompareSettings(QHBoxLayout* layout) {
     blinkBox->setSingleStep(100);
     blinkBox->setSuffix(QStringLiteral(" ms"));
     blinkBox->setValue(CCompareOptions{}.blinkInterval);
-    caption(QStringLiteral("点滅間隔"), blinkBox);
+    caption(tr("点滅間隔"), blinkBox);
     connect(thresholdBox, &QDoubleSpinBox::valueChanged, this,
             &COvrelaViewBar::OnCompareSettingChanged);
     connect(antialiasingBox, &QCheckBox::toggled, this, &COvrelaViewBar::OnCompareSettingChanged);

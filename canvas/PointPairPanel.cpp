@@ -4,6 +4,7 @@
 #include "canvas/tools/PointPairTool.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,24 +17,27 @@ namespace {
 QString FitName(FitKind kind) {
     switch (kind) {
     case FitKind::Translation:
-        return QStringLiteral("移動");
+        return QCoreApplication::translate("CPointPairPanel", "移動");
     case FitKind::Similarity:
-        return QStringLiteral("移動・回転・拡大縮小");
+        return QCoreApplication::translate("CPointPairPanel", "移動・回転・拡大縮小");
     case FitKind::PerAxis:
-        return QStringLiteral("移動・回転・縦横別の拡大縮小");
+        return QCoreApplication::translate("CPointPairPanel", "移動・回転・縦横別の拡大縮小");
     default:
-        return QStringLiteral("なし");
+        return QCoreApplication::translate("CPointPairPanel", "なし");
     }
 }
 
 QString ProblemText(FitProblem problem) {
     switch (problem) {
     case FitProblem::CoincidentPoints:
-        return QStringLiteral("点が重なっているため、移動だけ合わせます。");
+        return QCoreApplication::translate("CPointPairPanel",
+                                           "点が重なっているため、移動だけ合わせます。");
     case FitProblem::CollinearPoints:
-        return QStringLiteral("点が一直線に並んでいるため、縦横同じ倍率で合わせます。");
+        return QCoreApplication::translate(
+            "CPointPairPanel", "点が一直線に並んでいるため、縦横同じ倍率で合わせます。");
     case FitProblem::MirroredPoints:
-        return QStringLiteral("縦横別の倍率には反転が要るため、縦横同じ倍率で合わせます。");
+        return QCoreApplication::translate(
+            "CPointPairPanel", "縦横別の倍率には反転が要るため、縦横同じ倍率で合わせます。");
     default:
         return {};
     }
@@ -48,18 +52,18 @@ template <class Control> Control* WithoutFocus(Control* control) {
 
 CPointPairPanel::CPointPairPanel(COvrelaCtrl& canvas, QWidget* parent)
     : QFrame(parent), canvas(canvas), prompt(new QLabel), list(new QTableWidget(0, 2)),
-      fitText(new QLabel), keepAspect(WithoutFocus(new QCheckBox(QStringLiteral("縦横比維持")))),
-      flip(WithoutFocus(new QCheckBox(QStringLiteral("反転して合わせる")))),
-      remove(WithoutFocus(new QPushButton(QStringLiteral("削除")))),
-      undo(WithoutFocus(new QPushButton(QStringLiteral("元に戻す")))),
-      apply(WithoutFocus(new QPushButton(QStringLiteral("適用")))),
-      cancel(WithoutFocus(new QPushButton(QStringLiteral("取り消し")))) {
+      fitText(new QLabel), keepAspect(WithoutFocus(new QCheckBox(tr("縦横比維持")))),
+      flip(WithoutFocus(new QCheckBox(tr("反転して合わせる")))),
+      remove(WithoutFocus(new QPushButton(tr("削除")))),
+      undo(WithoutFocus(new QPushButton(tr("元に戻す")))),
+      apply(WithoutFocus(new QPushButton(tr("適用")))),
+      cancel(WithoutFocus(new QPushButton(tr("取り消し")))) {
     setObjectName(QStringLiteral("pointPairPanel"));
     setFrameShape(QFrame::StyledPanel);
     prompt->setWordWrap(true);
     fitText->setWordWrap(true);
     list->setObjectName(QStringLiteral("pointPairList"));
-    list->setHorizontalHeaderLabels({QStringLiteral("点"), QStringLiteral("残差 (px)")});
+    list->setHorizontalHeaderLabels({tr("点"), tr("残差 (px)")});
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -73,7 +77,7 @@ CPointPairPanel::CPointPairPanel(COvrelaCtrl& canvas, QWidget* parent)
     buttons->addWidget(apply, 1, 0);
     buttons->addWidget(cancel, 1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("<b>位置合わせ</b>")));
+    layout->addWidget(new QLabel(tr("<b>位置合わせ</b>")));
     layout->addWidget(prompt);
     layout->addWidget(list, 1);
     layout->addWidget(fitText);
@@ -128,13 +132,13 @@ void CPointPairPanel::Refresh() {
         FillList(*tool);
     }
     const PointFit& fit = tool->Fit();
-    QString text = QStringLiteral("合わせ方: %1").arg(FitName(fit.kind));
+    QString text = tr("合わせ方: %1").arg(FitName(fit.kind));
     if (fit.kind != FitKind::None)
-        text += QStringLiteral("\nRMS 残差: %1 px").arg(fit.rms, 0, 'f', 2);
+        text += tr("\nRMS 残差: %1 px").arg(fit.rms, 0, 'f', 2);
     if (const QString problem = ProblemText(fit.problem); !problem.isEmpty())
         text += u'\n' + problem;
     if (fit.mirrorFitsBetter)
-        text += QStringLiteral("\n反転するとよく合います。");
+        text += tr("\n反転するとよく合います。");
     fitText->setText(text);
     const QSignalBlocker keepAspectQuiet(keepAspect);
     keepAspect->setChecked(tool->KeepAspect());

@@ -9,6 +9,7 @@
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -259,7 +260,8 @@ int RunAlign(const AlignRequest& request) {
     for (const QString& path : {request.base, request.moving}) {
         const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, path);
         if (!layer) {
-            PrintError(QFileInfo(path).absoluteFilePath() + QStringLiteral("を開けません。"));
+            PrintError(QCoreApplication::translate("Align", "%1を開けません。")
+                           .arg(QFileInfo(path).absoluteFilePath()));
             return 1;
         }
         layers.push_back(layer);

@@ -7,6 +7,7 @@
 #include "imaging/CacheMan.h"
 #include "model/KLayerI.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -50,7 +51,8 @@ int RunCompose(const QString& outputPath, std::optional<float> opacity, const QS
     for (qsizetype i = 0; i < images.size(); ++i) {
         const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, images[i]);
         if (!layer)
-            return Fail(QFileInfo(images[i]).absoluteFilePath() + QStringLiteral("を開けません。"));
+            return Fail(QCoreApplication::translate("Commands", "%1を開けません。")
+                            .arg(QFileInfo(images[i]).absoluteFilePath()));
         if (i > 0 && opacity)
             layer->opacity = *opacity;
         doc.DoEdit(nullptr, HINT_ALL,

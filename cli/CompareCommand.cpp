@@ -9,6 +9,7 @@
 #include "imaging/Platform.h"
 #include "model/FileErrors.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,9 +111,10 @@ Loaded LoadPicture(const QString& path) {
         return {{}, *failure};
     const BitmapPtr bitmap = DecodeImageFile(path);
     if (!bitmap || !bitmap->HasBitmap())
-        return {{},
-                QFileInfo(path).absoluteFilePath() +
-                    QStringLiteral(" を画像として読み込めませんでした。")};
+        return {
+            {},
+            QCoreApplication::translate("CompareCommand", "%1 を画像として読み込めませんでした。")
+                .arg(QFileInfo(path).absoluteFilePath())};
     return {bitmap->Bitmap(), {}};
 }
 
@@ -123,11 +125,16 @@ Loaded LoadComposite(const QString& path) {
     CConsolePrompt prompt;
     COvrelaDoc doc(prompt, cacheBudget);
     if (!doc.OnOpenDocument(path))
-        return {{}, fullPath + QStringLiteral(" をプロジェクトとして開けませんでした。")};
+        return {{},
+                QCoreApplication::translate("CompareCommand",
+                                            "%1 をプロジェクトとして開けませんでした。")
+                    .arg(fullPath)};
     bool hasTransparency = false;
     const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
     if (!composite || !composite->HasBitmap())
-        return {{}, fullPath + QStringLiteral(" の合成画像を作成できません。")};
+        return {{},
+                QCoreApplication::translate("CompareCommand", "%1 の合成画像を作成できません。")
+                    .arg(fullPath)};
     return {composite->Bitmap(), {}};
 }
 
@@ -205,12 +212,13 @@ int RunCompare(QStringList args) {
     first.picture = QImage();
     second.picture = QImage();
     if (result.size.isEmpty() || (!request->diffPath.isEmpty() && highlight.isNull())) {
-        PrintError(QStringLiteral("比較に必要なメモリを確保できません。"));
+        PrintError(
+            QCoreApplication::translate("CompareCommand", "比較に必要なメモリを確保できません。"));
         return exitError;
     }
     if (!request->diffPath.isEmpty() && !SaveImageToFile(highlight, request->diffPath)) {
-        PrintError(QFileInfo(request->diffPath).absoluteFilePath() +
-                   QStringLiteral(" に差分画像を保存できません。"));
+        PrintError(QCoreApplication::translate("CompareCommand", "%1 に差分画像を保存できません。")
+                       .arg(QFileInfo(request->diffPath).absoluteFilePath()));
         return exitError;
     }
     PrintResult(*request, result);

@@ -3,8 +3,10 @@
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
 #include "imaging/TempStore.h"
+#include "imaging/UiLanguage.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -73,10 +75,19 @@ int Compose(QStringList args) {
     return RunCompose(output, opacity, images);
 }
 
+// The messages follow the language chosen in the window program's settings,
+// by the same rule: Japanese unless English or the system's language was chosen.
+void InstallStoredLanguage(QCoreApplication& app) {
+    const QSettings stored(QStringLiteral("Pelmora"), QStringLiteral("Vitrelle(x64)"));
+    const int choice = stored.value(QStringLiteral("Settings/") + uiLanguageKey, 0).toInt();
+    InstallUiLanguage(app, UiLanguageFromStored(choice));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    InstallStoredLanguage(app);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return UsageError("no command given");

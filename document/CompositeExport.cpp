@@ -8,6 +8,7 @@
 #include "model/KLayerI.h"
 #include "model/UserPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,11 +17,18 @@ namespace {
 const QString png = QStringLiteral(".png");
 const QString webp = QStringLiteral(".webp");
 
-const QString transparentFilter = QStringLiteral(
-    "pngファイル (*.png)|*.png|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
-const QString opaqueFilter =
-    QStringLiteral("pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
-                   "(*.bmp)|*.bmp|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
+QString TransparentFilter() {
+    return QCoreApplication::translate(
+        "CompositeExport",
+        "pngファイル (*.png)|*.png|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
+}
+
+QString OpaqueFilter() {
+    return QCoreApplication::translate(
+        "CompositeExport",
+        "pngファイル (*.png)|*.png|jpgファイル (*.jpg;*.jpeg)|*.jpg;*.jpeg|bmpファイル "
+        "(*.bmp)|*.bmp|webpファイル (*.webp)|*.webp|すべてのファイル (*.*)|*.*||");
+}
 
 bool Is(const QString& extension, const QString& expected) {
     return extension.compare(expected, Qt::CaseInsensitive) == 0;
@@ -55,19 +63,24 @@ Unfit UnfitExtension(const QString& extension, bool hasTransparency) {
 // Asked before the dialog when the name the project was saved under does not fit.
 QString ChangeRequest(Unfit why) {
     if (why == Unfit::NeedsAlpha)
-        return QStringLiteral("透明度を維持して保存するために拡張子をpngかwebpに変更してください。"
-                              "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存してください。");
-    return QStringLiteral("拡張子をpng、jpg、jpeg、bmp、webpのいずれかにしてください。");
+        return QCoreApplication::translate(
+            "CompositeExport",
+            "透明度を維持して保存するために拡張子をpngかwebpに変更してください。"
+            "\r\n\r\nまたは、キャンバスの色を不透明にしてから保存してください。");
+    return QCoreApplication::translate(
+        "CompositeExport", "拡張子をpng、jpg、jpeg、bmp、webpのいずれかにしてください。");
 }
 
 // Told when the final name does not fit; nothing is saved then.
 QString Refusal(Unfit why) {
     if (why == Unfit::NeedsAlpha)
-        return QStringLiteral("保存できませんでした。\r\n\r\n透明度を維持して保存するために"
-                              "拡張子はpngかwebpを指定してください。\r\nまたは、キャンバスの色を"
-                              "不透明にしてから保存してください。");
-    return QStringLiteral("保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmp、webpの"
-                          "いずれかを指定してください。");
+        return QCoreApplication::translate(
+            "CompositeExport", "保存できませんでした。\r\n\r\n透明度を維持して保存するために"
+                               "拡張子はpngかwebpを指定してください。\r\nまたは、キャンバスの色を"
+                               "不透明にしてから保存してください。");
+    return QCoreApplication::translate(
+        "CompositeExport", "保存できませんでした。\r\n\r\n拡張子はpng、jpg、jpeg、bmp、webpの"
+                           "いずれかを指定してください。");
 }
 
 // The save dialog, proposing the picture name proposed (none for a project
@@ -79,11 +92,11 @@ std::optional<PathParts> AskPicturePath(CUserPrompt& prompt, const PathParts& pr
     if (hasTransparency) {
         // The two formats that keep alpha; WebP stays chosen once it was.
         const bool keepWebp = Is(proposed.extension, webp);
-        dialog.filter = transparentFilter;
+        dialog.filter = TransparentFilter();
         dialog.defaultExtension = keepWebp ? QStringLiteral("webp") : QStringLiteral("png");
         dialog.filterIndex = keepWebp ? 2 : 1;
     } else {
-        dialog.filter = opaqueFilter;
+        dialog.filter = OpaqueFilter();
         dialog.defaultExtension =
             proposed.extension.isEmpty() ? QStringLiteral("png") : proposed.extension.mid(1);
         dialog.filterIndex = FilterIndexFor(dialog.defaultExtension);
@@ -137,7 +150,8 @@ bool PicturesReadyToSave(COvrelaDoc& doc) {
     const bool stored = doc.cacheMan->StoreEveryPicture();
     doc.Prompt().EndWait();
     if (!stored) {
-        Tell(doc.Prompt(), QStringLiteral("プロジェクトをファイルに保存できません。"));
+        Tell(doc.Prompt(), QCoreApplication::translate("CompositeExport",
+                                                       "プロジェクトをファイルに保存できません。"));
         return false;
     }
     QStringList lost;
@@ -149,9 +163,11 @@ bool PicturesReadyToSave(COvrelaDoc& doc) {
     if (lost.isEmpty())
         return true;
     Tell(doc.Prompt(),
-         QStringLiteral("保存できませんでした。\r\n\r\n次のレイヤーの画像がテンポラリファイルから"
-                        "失われました。\r\n") +
-             lost.join(QStringLiteral("\r\n")));
+         QCoreApplication::translate(
+             "CompositeExport",
+             "保存できませんでした。\r\n\r\n次のレイヤーの画像がテンポラリファイルから"
+             "失われました。\r\n%1")
+             .arg(lost.join(QStringLiteral("\r\n"))));
     return false;
 }
 
@@ -162,7 +178,7 @@ BitmapPtr RenderToSave(COvrelaDoc& doc, bool& hasTransparency) {
     const BitmapPtr composite = doc.RenderDocumentBitmap(hasTransparency);
     doc.Prompt().EndWait();
     if (!composite)
-        Tell(doc.Prompt(), cannotCreatePictureText);
+        Tell(doc.Prompt(), CannotCreatePictureText());
     return composite;
 }
 
@@ -192,7 +208,8 @@ bool WritePicture(CUserPrompt& prompt, const CBitmapHolder& composite, bool hasT
                   const QString& path) {
     if (WriteCompositePicture(composite, hasTransparency, path))
         return true;
-    Tell(prompt, QStringLiteral("画像をファイルに保存できません。"));
+    Tell(prompt,
+         QCoreApplication::translate("CompositeExport", "画像をファイルに保存できません。"));
     return false;
 }
 
@@ -207,8 +224,9 @@ bool MayReplace(CUserPrompt& prompt, const QString& picturePath) {
     }
     if (existing.isEmpty())
         return true;
-    const QString question = existing.join(QStringLiteral("\r\n")) +
-                             QStringLiteral(" は既に存在します。\r\n上書きしますか？");
+    const QString question =
+        QCoreApplication::translate("CompositeExport", "%1 は既に存在します。\r\n上書きしますか？")
+            .arg(existing.join(QStringLiteral("\r\n")));
     return prompt.AskReplace(question) == CUserPrompt::AnswerYes;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class COvrelaDoc;
 
 // Told when a picture of the composite cannot be made, for saving or for the
 // clipboard: it would pass the pixel memory ceiling, or memory ran out.
-inline const QString cannotCreatePictureText = QStringLiteral("保存用の画像を作成できません。");
+inline QString CannotCreatePictureText() {
+    return QCoreApplication::translate("CompositeExport", "保存用の画像を作成できません。");
+}
 
 // Saves the project as its composite picture and, beside it, the project file
 // named after the picture. Asks for a name when ask is set, when the project has

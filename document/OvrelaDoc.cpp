@@ -9,6 +9,7 @@
 #include "render/ApplyEffectCache.h"
 #include "render/Compositor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -17,7 +18,9 @@
 
 namespace {
 
-const QString untitled = QStringLiteral("無題");
+QString Untitled() {
+    return QCoreApplication::translate("COvrelaDoc", "無題");
+}
 
 bool HasProjectExtension(const QString& path) {
     return path.right(projectExtension.size()).compare(projectExtension, Qt::CaseInsensitive) == 0;
@@ -26,7 +29,7 @@ bool HasProjectExtension(const QString& path) {
 } // namespace
 
 COvrelaDoc::COvrelaDoc(CUserPrompt& prompt, qint64 cacheBudgetBytes)
-    : prompt(prompt), cacheBudget(cacheBudgetBytes), title(untitled) {}
+    : prompt(prompt), cacheBudget(cacheBudgetBytes), title(Untitled()) {}
 
 COvrelaDoc::~COvrelaDoc() {
     for (CDocViewLink* link : links)
@@ -74,7 +77,7 @@ void COvrelaDoc::SetModifiedFlag(bool on) {
 
 void COvrelaDoc::SetPath(const QString& path) {
     pathName = path;
-    title = path.isEmpty() ? untitled : QFileInfo(path).fileName();
+    title = path.isEmpty() ? Untitled() : QFileInfo(path).fileName();
     if (!path.isEmpty() && onRecentFile)
         onRecentFile(path);
 }
@@ -99,7 +102,8 @@ bool COvrelaDoc::OnNewDocument() {
 bool COvrelaDoc::OnOpenDocument(const QString& path) {
     if (!HasProjectExtension(path)) {
         prompt.ShowMessage(
-            QStringLiteral("拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。"),
+            QCoreApplication::translate(
+                "COvrelaDoc", "拡張子.ovrelaproj以外のファイルはプロジェクトとして開けません。"),
             CUserPrompt::Ok, CUserPrompt::Exclamation);
         return FailOpen();
     }
@@ -116,7 +120,7 @@ bool COvrelaDoc::OpenRecovery(const QString& recoveryFile, const QString& projec
         return FailOpen();
     // Not an opening of the project's file: the recent files stay as they are.
     pathName = projectPath.isEmpty() ? QString() : QFileInfo(projectPath).absoluteFilePath();
-    title = projectPath.isEmpty() ? untitled : QFileInfo(projectPath).fileName();
+    title = projectPath.isEmpty() ? Untitled() : QFileInfo(projectPath).fileName();
     undo->savedIndex = -1; // what is on disk is not this state
     SetModifiedFlag(true);
     UpdateAllViews(nullptr, HINT_ALL);
@@ -143,16 +147,18 @@ bool COvrelaDoc::ReadProjectFile(const QString& path) {
         Serialize(ar);
         return true;
     } catch (const CArchiveException& e) {
-        prompt.ShowMessage(e.cause == CArchiveException::EndOfFile
-                               ? QStringLiteral("予期しないファイル形式です。")
-                               : QStringLiteral("ドキュメントを開くことに失敗しました。"),
-                           CUserPrompt::Ok, CUserPrompt::Exclamation);
+        prompt.ShowMessage(
+            e.cause == CArchiveException::EndOfFile
+                ? QCoreApplication::translate("COvrelaDoc", "予期しないファイル形式です。")
+                : QCoreApplication::translate("COvrelaDoc",
+                                              "ドキュメントを開くことに失敗しました。"),
+            CUserPrompt::Ok, CUserPrompt::Exclamation);
         return false;
     }
 }
 
 bool COvrelaDoc::FailOpen() {
-    title = untitled;
+    title = Untitled();
     OnNewDocument();
     UpdateAllViews(nullptr, HINT_ALL);
     return false;
@@ -190,8 +196,9 @@ bool COvrelaDoc::WriteProjectFile(const QString& projectPath) {
     }
     if (!written) {
         undo->savedIndex = savedBefore; // the file on disk is still the old one
-        prompt.ShowMessage(QStringLiteral("プロジェクトをファイルに保存できません。"),
-                           CUserPrompt::Ok, CUserPrompt::Exclamation);
+        prompt.ShowMessage(
+            QCoreApplication::translate("COvrelaDoc", "プロジェクトをファイルに保存できません。"),
+            CUserPrompt::Ok, CUserPrompt::Exclamation);
         return false;
     }
     SetPath(QFileInfo(projectPath).absoluteFilePath());
@@ -202,8 +209,8 @@ bool COvrelaDoc::WriteProjectFile(const QString& projectPath) {
 bool COvrelaDoc::SaveModified() {
     if (!modified)
         return true;
-    switch (prompt.ShowMessage(QStringLiteral("変更を保存しますか？"), CUserPrompt::YesNoCancel,
-                               CUserPrompt::Question)) {
+    switch (prompt.ShowMessage(QCoreApplication::translate("COvrelaDoc", "変更を保存しますか？"),
+                               CUserPrompt::YesNoCancel, CUserPrompt::Question)) {
     case CUserPrompt::AnswerYes:
         return Save();
     case CUserPrompt::AnswerNo:

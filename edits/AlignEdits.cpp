@@ -5,6 +5,7 @@
 #include "model/KLayerI.h"
 #include "model/UserPrompt.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -46,7 +47,7 @@ AutoAlignResult AlignOffInterface(CUserPrompt& prompt, const LayerAlignmentInput
     options.progress = [&share](double done) { share.store(done); };
 
     const std::unique_ptr<CUserPrompt::Progress> progress =
-        prompt.BeginProgress(QStringLiteral("自動位置合わせ中..."));
+        prompt.BeginProgress(QCoreApplication::translate("AlignEdits", "自動位置合わせ中..."));
     // The user may have stopped it before it starts.
     if (progress && !progress->Update(0))
         cancel.store(true);
@@ -135,7 +136,8 @@ AutoAlignOutcome AutoAlignSelected(COvrelaDoc& doc, CDocView* sender, bool keepA
 QString AutoAlignSummary(const AutoAlignOutcome& outcome) {
     if (outcome.status != AutoAlignStatus::Aligned)
         return {};
-    return QStringLiteral("自動位置合わせ: 残差 %1 ピクセル、一致した特徴 %2%")
+    return QCoreApplication::translate("AlignEdits",
+                                       "自動位置合わせ: 残差 %1 ピクセル、一致した特徴 %2%")
         .arg(outcome.residual, 0, 'f', 2)
         .arg(outcome.matchedShare * 100, 0, 'f', 0);
 }

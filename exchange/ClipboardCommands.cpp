@@ -36,7 +36,7 @@ bool CopyComposite(COvrelaDoc& doc, QClipboard& clipboard) {
         all->selection.push_back(uint32_t(i));
     auto data = std::make_unique<CLayerMimeData>(doc.cacheMan, all, CLayerMimeData::PicturesOnly);
     if (!data->OffersPictures()) {
-        doc.Prompt().ShowMessage(cannotCreatePictureText, CUserPrompt::Ok, CUserPrompt::NoIcon);
+        doc.Prompt().ShowMessage(CannotCreatePictureText(), CUserPrompt::Ok, CUserPrompt::NoIcon);
         return false;
     }
     clipboard.setMimeData(data.release());

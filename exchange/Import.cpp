@@ -10,6 +10,7 @@
 #include "model/KLayerI.h"
 #include "model/KLayerList.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QUrl>
 
@@ -18,7 +19,11 @@
 
 namespace {
 
-const QString pastedPictureName = QStringLiteral("貼り付けた画像");
+// The name a pasted picture's layer gets, in the language the program shows.
+QString PastedPictureName() {
+    return QCoreApplication::translate("Import", "貼り付けた画像");
+}
+
 const QString pngFormat = QStringLiteral("image/png");
 
 // A picture from bytes: decoded, turned upright by its tag when asked, and
@@ -113,7 +118,7 @@ bool ImportBitmap(const QMimeData& data, const std::shared_ptr<CCacheMan>& cache
     auto holder = std::make_shared<CBitmapHolder>();
     if (!holder->CopyFrom(OfferedBitmap(data)))
         return false;
-    return Append(*layers, CreateImageLayer(cacheMan, holder, pastedPictureName));
+    return Append(*layers, CreateImageLayer(cacheMan, holder, PastedPictureName()));
 }
 
 bool HasProjectName(const QString& path) {

@@ -6,6 +6,7 @@
 #include "model/KLayerI.h"
 #include "model/UserPrompt.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 void AddLayer(COvrelaDoc& doc, CDocView* sender, const LayerPtr& layer) {
@@ -21,8 +22,8 @@ bool AddImageFile(COvrelaDoc& doc, CDocView* sender, const QString& path) {
     const ImageLayerPtr layer = CreateImageLayer(doc.cacheMan, nullptr, path);
     doc.Prompt().EndWait();
     if (!layer) {
-        doc.Prompt().ShowMessage(QFileInfo(path).absoluteFilePath() +
-                                     QStringLiteral("を開けません。"),
+        doc.Prompt().ShowMessage(QCoreApplication::translate("LayerCommands", "%1を開けません。")
+                                     .arg(QFileInfo(path).absoluteFilePath()),
                                  CUserPrompt::Ok, CUserPrompt::NoIcon);
         return false;
     }
@@ -98,5 +99,7 @@ QString ImageFileFilter() {
     for (const QString& extension : imageFileExtensions)
         patterns << QStringLiteral("*.") + extension;
     const QString list = patterns.join(QLatin1Char(';'));
-    return QStringLiteral("画像ファイル(%1) | %1 | すべてのファイル(*.*) | *||").arg(list);
+    return QCoreApplication::translate("LayerCommands",
+                                       "画像ファイル(%1) | %1 | すべてのファイル(*.*) | *||")
+        .arg(list);
 }

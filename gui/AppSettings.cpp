@@ -26,6 +26,7 @@ void CAppSettings::Load() {
     defaultZoomIndex =
         ZoomIndexFromLabel(store.ReadString(sectionSettings, settingsKey::defaultZoom));
     hitInteriorOnSel = store.ReadInt(sectionSettings, settingsKey::hitInteriorOnSel, 1) != 0;
+    snapToLayers = store.ReadInt(sectionSettings, settingsKey::snapToLayers, 0) != 0;
     pixelMemoryCeiling = PixelMemoryCeilingFromMegabytes(
         store.ReadInt(sectionSettings, settingsKey::pixelMemoryLimitInMB, 0));
 }

@@ -32,6 +32,8 @@ public:
     int lowResCacheMax = 4;
     int defaultZoomIndex = 3;
     bool hitInteriorOnSel = true;
+    // Dragged and resized layers snap to the others' edges and centres.
+    bool snapToLayers = false;
     // The most pixel memory one picture may take; the core refuses larger ones.
     qint64 pixelMemoryCeiling = defaultPixelMemoryCeiling;
 
@@ -50,6 +52,8 @@ inline const QString hitInteriorOnSel = QStringLiteral("HitInteriorOnSel");
 inline const QString imageCacheSizeInMB = QStringLiteral("ImageCacheSizeInMB");
 inline const QString pixelMemoryLimitInMB = QStringLiteral("PixelMemoryLimitInMB");
 inline const QString propertyRight = QStringLiteral("PropertyRight");
+inline const QString snapToLayers = QStringLiteral("SnapToLayers");
+inline const QString infoPaneShown = QStringLiteral("InfoPane");
 inline const QString customColors = QStringLiteral("CustomColors");
 QString CheckerPatternColor(int number); // number counts from 1
 } // namespace settingsKey

@@ -26,6 +26,7 @@ enum class CommandGlyph {
     AddEllipse,
     Pivot,
     Ruler,
+    Snap,
 };
 
 // A key with its modifiers (ShortcutModifier sum, see gui/Shortcuts.h); key 0: none.
@@ -41,13 +42,15 @@ enum class KeyScope { Layers, Everywhere };
 
 struct CommandDescription {
     int id = 0;
+    // The texts are Japanese in UTF-8, marked with QT_TRANSLATE_NOOP("Command", ...)
+    // and translated by the functions below.
     // The menu item's text with its mnemonic; the main menu adds the first
     // key's name after a tab.
-    const char16_t* text = nullptr;
+    const char* text = nullptr;
     // The status bar's text while the item or button is under the pointer.
-    const char16_t* prompt = nullptr;
+    const char* prompt = nullptr;
     // The toolbar button's tooltip.
-    const char16_t* tooltip = nullptr;
+    const char* tooltip = nullptr;
     CommandGlyph glyph = CommandGlyph::None;
     // The first key is the one menus name.
     std::array<KeyChord, 2> keys{};

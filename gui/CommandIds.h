@@ -35,6 +35,7 @@ enum CommandId : int {
     ID_RELEASE_PIVOT = 32822,
     ID_OVERLAY_MODE = 32880,
     ID_OVERLAY_CLICK_THROUGH = 32881,
+    ID_CAPTURE_SCREEN = 32900,
     ID_COMPARE_OFF = 32830,
     ID_COMPARE_DIFFERENCE = 32831,
     ID_COMPARE_BLINK = 32832,
@@ -51,6 +52,8 @@ enum CommandId : int {
     ID_RULER_LEVEL = 32863,
     ID_RULER_UPRIGHT = 32864,
     ID_RULER_LENGTH = 32865,
+    ID_SNAP = 32890,
+    ID_VIEW_INFO_PANE = 32891,
 };
 
 // How many recent projects the File menu lists.

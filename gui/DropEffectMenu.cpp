@@ -3,6 +3,7 @@
 #include "gui/CommandIds.h"
 #include "gui/WindowMessages.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
 #include <QMenu>
@@ -20,11 +21,13 @@ void AddItem(QMenu& menu, int command, const QString& text) {
 QMenu* CreateDropEffectMenu(bool copyAllowed, bool moveAllowed, QWidget* parent) {
     auto* menu = new QMenu(parent);
     if (copyAllowed)
-        AddItem(*menu, ID_DROP_COPY_HERE, QStringLiteral("ここにコピー(&C)"));
+        AddItem(*menu, ID_DROP_COPY_HERE,
+                QCoreApplication::translate("DropEffectMenu", "ここにコピー(&C)"));
     if (moveAllowed)
-        AddItem(*menu, ID_DROP_MOVE_HERE, QStringLiteral("ここに移動(&M)"));
+        AddItem(*menu, ID_DROP_MOVE_HERE,
+                QCoreApplication::translate("DropEffectMenu", "ここに移動(&M)"));
     menu->addSeparator();
-    AddItem(*menu, ID_DROP_CANCEL, QStringLiteral("キャンセル"));
+    AddItem(*menu, ID_DROP_CANCEL, QCoreApplication::translate("DropEffectMenu", "キャンセル"));
     return menu;
 }
 

@@ -8,20 +8,19 @@
 #include <QVBoxLayout>
 
 CLengthDialog::CLengthDialog(double measured, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("長さを指定"));
+    setWindowTitle(tr("長さを指定"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("測った長さ:"),
-                 new QLabel(QStringLiteral("%1 px").arg(measured, 0, 'f', 1)));
+    form->addRow(tr("測った長さ:"), new QLabel(QStringLiteral("%1 px").arg(measured, 0, 'f', 1)));
     lengthField = new QDoubleSpinBox;
     lengthField->setObjectName(QStringLiteral("lengthField"));
     lengthField->setDecimals(1);
     lengthField->setRange(0.1, 1e7);
     lengthField->setSuffix(QStringLiteral(" px"));
     lengthField->setValue(measured);
-    form->addRow(QStringLiteral("新しい長さ(&L):"), lengthField);
+    form->addRow(tr("新しい長さ(&L):"), lengthField);
     layout->addLayout(form);
-    keepAspect = new QCheckBox(QStringLiteral("縦横比維持"));
+    keepAspect = new QCheckBox(tr("縦横比維持"));
     keepAspect->setChecked(true);
     layout->addWidget(keepAspect);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

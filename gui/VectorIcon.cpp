@@ -170,6 +170,17 @@ void Ruler(QPainter& p) {
     p.restore();
 }
 
+// Two boxes whose edges meet on a guide line.
+void Snap(QPainter& p) {
+    p.setPen(Pen(ink));
+    p.setBrush(paper);
+    p.drawRect(QRectF(1.5, 2.5, 6, 5));
+    p.setBrush(QColor(230, 190, 80));
+    p.drawRect(QRectF(7.5, 8.5, 6, 5));
+    p.setPen(Pen(QColor(220, 0, 180), 1.4));
+    p.drawLine(QPointF(7.5, 0.5), QPointF(7.5, 15.5));
+}
+
 } // namespace
 
 QIcon VectorIcon(IconPainter paint) {
@@ -209,6 +220,8 @@ QIcon GlyphIcon(CommandGlyph glyph) {
         return VectorIcon(Pivot);
     case CommandGlyph::Ruler:
         return VectorIcon(Ruler);
+    case CommandGlyph::Snap:
+        return VectorIcon(Snap);
     case CommandGlyph::None:
         break;
     }

@@ -3,6 +3,7 @@
 #include "gui/ApplicationTitle.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -54,7 +55,8 @@ constexpr int progressSteps = 1000;
 class CDialogProgress : public CUserPrompt::Progress {
 public:
     CDialogProgress(const QString& text, QWidget* parent)
-        : dialog(text, QStringLiteral("中止"), 0, progressSteps, parent) {
+        : dialog(text, QCoreApplication::translate("WidgetPrompt", "中止"), 0, progressSteps,
+                 parent) {
         dialog.setWindowTitle(applicationTitle);
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setMinimumDuration(progressDelayMs);

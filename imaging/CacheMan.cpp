@@ -568,3 +568,9 @@ QImage CCacheMan::StandIn(const QString& key) const {
     });
     return found != standIns.end() ? found->picture : QImage();
 }
+
+BitmapPtr CCacheMan::HeldImage(const QString& key) const {
+    const auto found = std::find_if(items.rbegin(), items.rend(),
+                                    [&](const auto& item) { return SameKey(item, key); });
+    return found != items.rend() ? (*found)->holder : nullptr;
+}

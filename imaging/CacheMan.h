@@ -148,6 +148,10 @@ public:
     qint64 Budget() const { return budget; }
     // Keys of the pictures held in memory, least recently used first.
     QStringList CachedKeys() const;
+    // The picture of key if it is held in memory, else nothing: never decodes,
+    // never touches the store or the order of use, so it may run at every
+    // pointer move.
+    BitmapPtr HeldImage(const QString& key) const;
 
 private:
     // A store file being encoded on another thread; the picture is the file's

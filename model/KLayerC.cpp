@@ -1,5 +1,7 @@
 #include "model/KLayerC.h"
 
+#include <QCoreApplication>
+
 LayerPtr CKLayerC::Clone() const {
     return FreshCopy(*this);
 }
@@ -13,5 +15,5 @@ bool CKLayerC::Equals(const CKLayer& other) const {
 }
 
 QString CKLayerC::GetDisplayName() const {
-    return QStringLiteral("キャンバス");
+    return QCoreApplication::translate("CKLayerC", "キャンバス");
 }

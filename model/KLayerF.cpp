@@ -1,5 +1,7 @@
 #include "model/KLayerF.h"
 
+#include <QCoreApplication>
+
 LayerPtr CKLayerF::Clone() const {
     return FreshCopy(*this);
 }
@@ -14,5 +16,6 @@ bool CKLayerF::Equals(const CKLayer& other) const {
 QString CKLayerF::GetDisplayName() const {
     if (!name.isEmpty())
         return name;
-    return ellipse ? QStringLiteral("楕円") : QStringLiteral("四角形");
+    return ellipse ? QCoreApplication::translate("CKLayerF", "楕円")
+                   : QCoreApplication::translate("CKLayerF", "四角形");
 }

@@ -8,13 +8,12 @@
 #include <QVBoxLayout>
 
 CEditSettingDialog::CEditSettingDialog(CAppSettings& settings) : settings(settings) {
-    setWindowTitle(QStringLiteral("編集"));
+    setWindowTitle(tr("編集"));
     frontMost = new QRadioButton(
-        QStringLiteral("その点の位置にある最も手前のレイヤーのドラッグとして扱う（旧版互換）"));
-    selected = new QRadioButton(QStringLiteral("選択されているレイヤーのドラッグとして扱う"));
+        tr("その点の位置にある最も手前のレイヤーのドラッグとして扱う（旧版互換）"));
+    selected = new QRadioButton(tr("選択されているレイヤーのドラッグとして扱う"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("選択されているレイヤーの中の一点をドラッグしたとき")));
+    layout->addWidget(new QLabel(tr("選択されているレイヤーの中の一点をドラッグしたとき")));
     for (QRadioButton* radio : {frontMost, selected}) {
         radio->setContentsMargins(16, 0, 0, 0);
         layout->addWidget(radio);

@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <cmath>
@@ -44,14 +45,17 @@ CImageGeometryFields::CImageGeometryFields(QBoxLayout* form, QWidget* parent,
                                            const CDialogUnits& dlu) {
     for (int i = 0; i < int(fields.size()); ++i)
         fields[i] = NewField(idX + i, 40, dlu, parent);
-    positionLabel = AddLabelRow(form, QStringLiteral("位置　X,Y"), parent);
+    positionLabel =
+        AddLabelRow(form, QCoreApplication::translate("CImageGeometryFields", "位置　X,Y"), parent);
     AddPairRow(form, Field(idX), Field(idY), dlu);
-    AddLabelRow(form, QStringLiteral("大きさ　X,Y"), parent);
+    AddLabelRow(form, QCoreApplication::translate("CImageGeometryFields", "大きさ　X,Y"), parent);
     AddPairRow(form, Field(idWidth), Field(idHeight), dlu);
-    AddLabelRow(form, QStringLiteral("拡大率　X,Y"), parent);
+    AddLabelRow(form, QCoreApplication::translate("CImageGeometryFields", "拡大率　X,Y"), parent);
     AddPairRow(form, Field(idScaleX), Field(idScaleY), dlu);
-    keepAspect = new QCheckBox(QStringLiteral("縦横比維持"), parent);
-    interpolate = new QCheckBox(QStringLiteral("補間"), parent);
+    keepAspect =
+        new QCheckBox(QCoreApplication::translate("CImageGeometryFields", "縦横比維持"), parent);
+    interpolate =
+        new QCheckBox(QCoreApplication::translate("CImageGeometryFields", "補間"), parent);
     checkRow = new QHBoxLayout;
     checkRow->setSpacing(dlu.X(4));
     checkRow->addWidget(keepAspect);

@@ -105,10 +105,9 @@ void CLayerListView::ShowEye(QTreeWidgetItem& row, const CKLayer& layer, int ind
     if (index == 0)
         return; // the canvas is always shown
     row.setIcon(eyeColumn, EyeIcon(!layer.hidden));
-    row.setToolTip(eyeColumn,
-                   layer.hidden
-                       ? QStringLiteral("クリックで表示")
-                       : QStringLiteral("クリックで非表示 (Alt+クリックでこのレイヤーだけ表示)"));
+    row.setToolTip(eyeColumn, layer.hidden
+                                  ? tr("クリックで表示")
+                                  : tr("クリックで非表示 (Alt+クリックでこのレイヤーだけ表示)"));
 }
 
 QRect CLayerListView::EyeRect(int layer) const {

@@ -112,7 +112,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     QWidget* widget = NewSection(form, SectionImage);
     auto* layout = static_cast<QVBoxLayout*>(widget->layout());
     const CDialogUnits dlu(this);
-    layout->addWidget(AddLabel(idNameLabel, QStringLiteral("名前"), widget));
+    layout->addWidget(AddLabel(idNameLabel, tr("名前"), widget));
     layout->addWidget(AddField(idImageName, 84, widget));
 
     geometry = std::make_unique<CImageGeometryFields>(layout, widget, dlu);
@@ -134,7 +134,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     layout->addSpacing(dlu.Y(2));
     auto* opacityRow = new QHBoxLayout;
     opacityRow->setSpacing(0);
-    QLabel* opacityLabel = AddLabel(idOpacityLabel, QStringLiteral("不透過率(%)"), widget);
+    QLabel* opacityLabel = AddLabel(idOpacityLabel, tr("不透過率(%)"), widget);
     opacityLabel->setMinimumWidth(dlu.X(40));
     CEditX* opacity = AddField(idOpacity, 32, widget);
     trigger = new CFloatingSliderTriggerCtrl(opacity, this, widget);
@@ -151,7 +151,7 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     opacityRow->addStretch();
     layout->addLayout(opacityRow);
 
-    layout->addWidget(AddLabel(idRotationLabel, QStringLiteral("回転(度)"), widget));
+    layout->addWidget(AddLabel(idRotationLabel, tr("回転(度)"), widget));
     auto* rotationRow = new QHBoxLayout;
     rotationRow->setSpacing(0);
     rotationRow->addWidget(AddField(idRotation, 40, widget));
@@ -179,26 +179,25 @@ void CLayerPropertyView::BuildImageSection(QVBoxLayout* form) {
     };
     auto* flipRow = new QHBoxLayout;
     flipRow->setSpacing(dlu.X(4));
-    flipRow->addWidget(addEffectBox(idFlipVertical, QStringLiteral("上下反転")));
-    flipRow->addWidget(addEffectBox(idFlipHorizontal, QStringLiteral("左右反転")));
+    flipRow->addWidget(addEffectBox(idFlipVertical, tr("上下反転")));
+    flipRow->addWidget(addEffectBox(idFlipHorizontal, tr("左右反転")));
     flipRow->addStretch();
     layout->addLayout(flipRow);
-    layout->addWidget(addEffectBox(idNegative, QStringLiteral("ネガポジ反転")), 0, Qt::AlignLeft);
+    layout->addWidget(addEffectBox(idNegative, tr("ネガポジ反転")), 0, Qt::AlignLeft);
 }
 
 void CLayerPropertyView::BuildFillSection(QVBoxLayout* form) {
     QWidget* widget = NewSection(form, SectionFill);
     auto* layout = static_cast<QVBoxLayout*>(widget->layout());
     const CDialogUnits dlu(this);
-    layout->addWidget(AddLabel(1041, QStringLiteral("名前"), widget));
+    layout->addWidget(AddLabel(1041, tr("名前"), widget));
     layout->addWidget(AddField(idFillName, 84, widget));
-    layout->addWidget(AddLabel(1043, QStringLiteral("位置　X,Y"), widget));
+    layout->addWidget(AddLabel(1043, tr("位置　X,Y"), widget));
     AddPairRow(layout, AddField(idFillX, 40, widget), AddField(idFillY, 40, widget), dlu);
     SpanPair(Field(idFillName), Field(idFillX), dlu);
-    layout->addWidget(AddLabel(1045, QStringLiteral("大きさ　X,Y"), widget));
+    layout->addWidget(AddLabel(1045, tr("大きさ　X,Y"), widget));
     AddPairRow(layout, AddField(idFillWidth, 40, widget), AddField(idFillHeight, 40, widget), dlu);
-    fillSwatch =
-        AddColorRow(layout, 1057, QStringLiteral("塗りつぶし色"), idFillSwatch, idFillColorButton);
+    fillSwatch = AddColorRow(layout, 1057, tr("塗りつぶし色"), idFillSwatch, idFillColorButton);
 }
 
 void CLayerPropertyView::BuildCanvasSection(QVBoxLayout* form) {
@@ -207,16 +206,15 @@ void CLayerPropertyView::BuildCanvasSection(QVBoxLayout* form) {
     const CDialogUnits dlu(this);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(dlu.X(4));
-    sizeRow->addWidget(AddLabel(1073, QStringLiteral("大きさ　X,Y"), widget));
-    QCheckBox* automatic = AddCheckBox(idCanvasAuto, QStringLiteral("自動"), widget);
+    sizeRow->addWidget(AddLabel(1073, tr("大きさ　X,Y"), widget));
+    QCheckBox* automatic = AddCheckBox(idCanvasAuto, tr("自動"), widget);
     connect(automatic, &QCheckBox::clicked, this, &CLayerPropertyView::OnCanvasAutoSize);
     sizeRow->addWidget(automatic);
     sizeRow->addStretch();
     layout->addLayout(sizeRow);
     AddPairRow(layout, AddField(idCanvasWidth, 40, widget), AddField(idCanvasHeight, 40, widget),
                dlu);
-    canvasSwatch =
-        AddColorRow(layout, 1080, QStringLiteral("色"), idCanvasSwatch, idCanvasColorButton);
+    canvasSwatch = AddColorRow(layout, 1080, tr("色"), idCanvasSwatch, idCanvasColorButton);
 }
 
 CColorSwatch* CLayerPropertyView::AddColorRow(QVBoxLayout* layout, int labelId,
@@ -241,7 +239,7 @@ CColorSwatch* CLayerPropertyView::AddColorRow(QVBoxLayout* layout, int labelId,
 
 void CLayerPropertyView::BuildEmptySection(QVBoxLayout* form) {
     QWidget* widget = NewSection(form, SectionEmpty);
-    message = AddLabel(idMessage, noneSelected, widget);
+    message = AddLabel(idMessage, noneSelected(), widget);
     widget->layout()->addWidget(message);
 }
 

@@ -73,9 +73,9 @@ public:
     };
     enum Section { SectionImage, SectionFill, SectionCanvas, SectionEmpty };
 
-    static inline const QString noneSelected = QStringLiteral("(選択されていません)");
-    static inline const QString severalSelected = QStringLiteral("(複数選択されています)");
-    static inline const QString colorDialogTitle = QStringLiteral("色の設定");
+    static QString noneSelected() { return tr("(選択されていません)"); }
+    static QString severalSelected() { return tr("(複数選択されています)"); }
+    static QString colorDialogTitle() { return tr("色の設定"); }
 
     CLayerPropertyView(COvrelaDoc& doc, CAppSettings& settings, QWidget* parent = nullptr);
     ~CLayerPropertyView() override;

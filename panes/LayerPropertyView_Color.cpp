@@ -32,7 +32,7 @@ void CLayerPropertyView::OnLayoutChanged() {
 
 void CLayerPropertyView::OnColorButton() {
     if (!colorDialog) {
-        colorDialog = new CXSelectColorDialog(colorDialogTitle, this, settings.Store(), window());
+        colorDialog = new CXSelectColorDialog(colorDialogTitle(), this, settings.Store(), window());
         OnLayoutChanged();
     }
     colorDialog->show();

@@ -43,7 +43,7 @@ void CLayerPropertyView::OnUpdate(CDocView*, int hint) {
     const size_t count = currentList ? currentList->selection.size() : 0;
     if (count != 1) {
         if (!keepSection) {
-            message->setText(count == 0 ? noneSelected : severalSelected);
+            message->setText(count == 0 ? noneSelected() : severalSelected());
             ShowSection(SectionEmpty);
         }
         UpdateSwatches();

@@ -14,16 +14,16 @@
 #include <algorithm>
 
 CPerformanceSettingDialog::CPerformanceSettingDialog(CAppSettings& settings) : settings(settings) {
-    setWindowTitle(QStringLiteral("パフォーマンス"));
+    setWindowTitle(tr("パフォーマンス"));
     pixels = new QLineEdit;
     // Only whole pixel counts a 32-bit setting holds can be typed.
     pixels->setValidator(new QIntValidator(0, 2147483647, pixels));
     pixels->setMaximumWidth(pixels->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")) +
                             16);
-    measureAgain = new QCheckBox(QStringLiteral("次回起動時に再測定"));
-    deferred = new QRadioButton(QStringLiteral("変更が確定してから表示します。（旧版互換）"));
-    lowRes = new QRadioButton(
-        QStringLiteral("変更中は解像度を下げた画像を表示して見当をつけられるようにします。"));
+    measureAgain = new QCheckBox(tr("次回起動時に再測定"));
+    deferred = new QRadioButton(tr("変更が確定してから表示します。（旧版互換）"));
+    lowRes =
+        new QRadioButton(tr("変更中は解像度を下げた画像を表示して見当をつけられるようにします。"));
 
     auto* field = new QHBoxLayout;
     field->addSpacing(16);
@@ -33,24 +33,24 @@ CPerformanceSettingDialog::CPerformanceSettingDialog(CAppSettings& settings) : s
     field->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral(
-        "以下のピクセル数以下の画像は大きさ、不透過率の変更をリアルタイムで表示します。")));
+    layout->addWidget(new QLabel(
+        tr("以下のピクセル数以下の画像は大きさ、不透過率の変更をリアルタイムで表示します。")));
     layout->addLayout(field);
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral(
-        "大きい画像の拡大率や不透過率を変更するとき\n"
-        "リアルタイムで表示すると動きが重くなるので上のピクセル数より大きい画像は")));
+    layout->addWidget(
+        new QLabel(tr("大きい画像の拡大率や不透過率を変更するとき\n"
+                      "リアルタイムで表示すると動きが重くなるので上のピクセル数より大きい画像は")));
     for (QRadioButton* radio : {deferred, lowRes}) {
         radio->setContentsMargins(8, 0, 0, 0);
         layout->addWidget(radio);
     }
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(
-        QStringLiteral("本ソフトはパソコンのパフォーマンスを自動測定して推奨値を決めますが\n"
-                       "上の欄で変更することもできます。\n"
-                       "または、上のチェックで次回起動時に再測定できます。")));
+    layout->addWidget(
+        new QLabel(tr("本ソフトはパソコンのパフォーマンスを自動測定して推奨値を決めますが\n"
+                      "上の欄で変更することもできます。\n"
+                      "または、上のチェックで次回起動時に再測定できます。")));
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("この項目の変更は次回起動時から有効になります。")));
+    layout->addWidget(new QLabel(tr("この項目の変更は次回起動時から有効になります。")));
     layout->addStretch();
 }
 

@@ -15,7 +15,7 @@ CResizeLayerIDialog::CResizeLayerIDialog(LayerListPtr list, ImageLayerPtr layer,
                                          std::optional<QPoint> placement, QWidget* parent)
     : QDialog(parent), list(std::move(list)), layer(std::move(layer)), keepAspect(keepAspect) {
     setObjectName(QStringLiteral("resizeDialog"));
-    setWindowTitle(QStringLiteral("大きさ"));
+    setWindowTitle(tr("大きさ"));
     const CDialogUnits dlu(this);
     auto* form = new QVBoxLayout(this);
     form->setContentsMargins(dlu.X(8), dlu.Y(8), dlu.X(8), dlu.Y(7));
@@ -25,7 +25,7 @@ CResizeLayerIDialog::CResizeLayerIDialog(LayerListPtr list, ImageLayerPtr layer,
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(dlu.X(4));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* cancel = new QPushButton(tr("キャンセル"), this);
     for (QPushButton* button : {ok, cancel}) {
         button->setMinimumWidth(dlu.X(40));
         buttons->addWidget(button);

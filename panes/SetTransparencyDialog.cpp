@@ -22,13 +22,13 @@ CSetTransparencyDialog::CSetTransparencyDialog(ImageLayerPtr layer, double minim
     : QDialog(parent), layer(std::move(layer)), minimum(minimum), maximum(maximum),
       slider(new QSlider(this)) {
     setObjectName(QStringLiteral("transparencyDialog"));
-    setWindowTitle(QStringLiteral("不透過率"));
+    setWindowTitle(tr("不透過率"));
     const CDialogUnits dlu(this);
     field = NewField(idOpacity, 40, dlu, this);
     sliderScale::Configure(slider);
     slider->setFixedSize(dlu.Size(20, 172));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* cancel = new QPushButton(tr("キャンセル"), this);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(dlu.Y(6));
     for (QPushButton* button : {ok, cancel}) {

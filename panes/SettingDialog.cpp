@@ -4,6 +4,7 @@
 #include "gui/SettingsStore.h"
 #include "gui/WindowMessages.h"
 #include "gui/ZoomLevels.h"
+#include "imaging/UiLanguage.h"
 #include "model/UserPrompt.h"
 
 #include <QComboBox>
@@ -51,19 +52,19 @@ CSettingDialog::CSettingDialog(CAppSettings& settings, CUserPrompt& prompt, Colo
                                QWidget* mainWindow)
     : settings(settings), prompt(prompt), chooser(std::move(chooser)), mainWindow(mainWindow),
       working(settings.checkerPatterns) {
-    setWindowTitle(QStringLiteral("表示"));
+    setWindowTitle(tr("表示"));
 
     auto* arrangement = new QVBoxLayout;
-    arrangement->addWidget(new QLabel(QStringLiteral("ペインの配置　（次回起動時から有効）")));
-    propertyLeft = new QRadioButton(QStringLiteral("左にプロパティ　右に画像"));
-    propertyRight = new QRadioButton(QStringLiteral("左に画像　右にプロパティ"));
+    arrangement->addWidget(new QLabel(tr("ペインの配置　（次回起動時から有効）")));
+    propertyLeft = new QRadioButton(tr("左にプロパティ　右に画像"));
+    propertyRight = new QRadioButton(tr("左に画像　右にプロパティ"));
     arrangement->addWidget(propertyLeft);
     arrangement->addWidget(propertyRight);
     for (QRadioButton* radio : {propertyLeft, propertyRight})
         radio->setContentsMargins(24, 0, 0, 0);
 
     auto* zoom = new QVBoxLayout;
-    zoom->addWidget(new QLabel(QStringLiteral("拡大表示の既定値")));
+    zoom->addWidget(new QLabel(tr("拡大表示の既定値")));
     zoomList = new QComboBox;
     for (int i = 0; i <= zoomIndexMax; ++i)
         zoomList->addItem(ZoomLabel(i));
@@ -81,10 +82,10 @@ CSettingDialog::CSettingDialog(CAppSettings& settings, CUserPrompt& prompt, Colo
     for (int row = 0; row < patternRows; ++row) {
         nameEdits[size_t(row)] = new QLineEdit;
         nameEdits[size_t(row)]->setFixedWidth(
-            nameEdits[size_t(row)]->fontMetrics().horizontalAdvance(QStringLiteral("明るい")) + 12);
+            nameEdits[size_t(row)]->fontMetrics().horizontalAdvance(tr("明るい")) + 12);
         swatches[size_t(row)] = new CPatternSwatch(working, row);
-        auto* first = new QPushButton(QStringLiteral("色1..."));
-        auto* second = new QPushButton(QStringLiteral("色2..."));
+        auto* first = new QPushButton(tr("色1..."));
+        auto* second = new QPushButton(tr("色2..."));
         connect(first, &QPushButton::clicked, this, [this, row] { ChooseColor(row, 1); });
         connect(second, &QPushButton::clicked, this, [this, row] { ChooseColor(row, 2); });
         rows->addWidget(nameEdits[size_t(row)], row, 1);
@@ -92,7 +93,7 @@ CSettingDialog::CSettingDialog(CAppSettings& settings, CUserPrompt& prompt, Colo
         rows->addWidget(first, row, 3);
         rows->addWidget(second, row, 4);
     }
-    auto* reset = new QPushButton(QStringLiteral("出荷時設定に戻す"));
+    auto* reset = new QPushButton(tr("出荷時設定に戻す"));
     connect(reset, &QPushButton::clicked, this, &CSettingDialog::ResetPatterns);
     rows->setColumnMinimumWidth(5, 16);
     rows->addWidget(reset, 0, 6, Qt::AlignTop);
@@ -101,9 +102,26 @@ CSettingDialog::CSettingDialog(CAppSettings& settings, CUserPrompt& prompt, Colo
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addSpacing(12);
-    layout->addWidget(new QLabel(QStringLiteral("市松模様の色")));
+    layout->addLayout(CreateLanguageRow());
+    layout->addSpacing(12);
+    layout->addWidget(new QLabel(tr("市松模様の色")));
     layout->addLayout(rows);
     layout->addStretch();
+}
+
+QLayout* CSettingDialog::CreateLanguageRow() {
+    languageList = new QComboBox;
+    //: The language's own name, which stays Japanese in every language.
+    languageList->addItem(tr("日本語"), int(UiLanguage::Japanese));
+    languageList->addItem(QStringLiteral("English"), int(UiLanguage::English));
+    //: The environment (LANGUAGE, LC_ALL, LANG) decides the language.
+    languageList->addItem(tr("システムに従う"), int(UiLanguage::System));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("表示言語")));
+    row->addWidget(languageList);
+    row->addWidget(new QLabel(tr("（次回起動時から有効）")));
+    row->addStretch();
+    return row;
 }
 
 void CSettingDialog::Initialize() {
@@ -111,6 +129,9 @@ void CSettingDialog::Initialize() {
         settings.Store().ReadInt(sectionSettings, settingsKey::propertyRight, 0) != 0;
     (right ? propertyRight : propertyLeft)->setChecked(true);
     zoomList->setCurrentIndex(ClampZoomIndex(settings.defaultZoomIndex));
+    const UiLanguage language =
+        UiLanguageFromStored(settings.Store().ReadInt(sectionSettings, uiLanguageKey, 0));
+    languageList->setCurrentIndex(languageList->findData(int(language)));
     working = settings.checkerPatterns;
     ShowPatternNames();
 }
@@ -139,7 +160,7 @@ void CSettingDialog::ChooseColor(int row, int which) {
 }
 
 void CSettingDialog::ResetPatterns() {
-    if (prompt.ShowMessage(QStringLiteral("市松模様の色の設定をすべて出荷時設定に戻しますか？"),
+    if (prompt.ShowMessage(tr("市松模様の色の設定をすべて出荷時設定に戻しますか？"),
                            CUserPrompt::YesNo, CUserPrompt::Question) != CUserPrompt::AnswerYes)
         return;
     working = FactoryCheckerPatterns();
@@ -149,6 +170,7 @@ void CSettingDialog::ResetPatterns() {
 void CSettingDialog::Save() {
     CSettingsStore& store = settings.Store();
     store.WriteInt(sectionSettings, settingsKey::propertyRight, propertyRight->isChecked() ? 1 : 0);
+    store.WriteInt(sectionSettings, uiLanguageKey, languageList->currentData().toInt());
     const int zoom = zoomList->currentIndex();
     if (zoom >= 0 && zoom <= zoomIndexMax) {
         settings.defaultZoomIndex = zoom;

@@ -13,7 +13,8 @@ class QLineEdit;
 class QRadioButton;
 
 // The display page "表示": where the panes go, the zoom a new view starts at,
-// and the six checkerboard patterns, edited in a working copy until OK.
+// the language of the interface, and the six checkerboard patterns, edited in
+// a working copy until OK.
 class CSettingDialog : public CSettingsPage {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
     QRadioButton* PropertyLeftButton() const { return propertyLeft; }
     QRadioButton* PropertyRightButton() const { return propertyRight; }
     QComboBox* ZoomList() const { return zoomList; }
+    // 日本語, English, システムに従う; the item data is the stored value (UiLanguage).
+    QComboBox* LanguageList() const { return languageList; }
     QLineEdit* NameEdit(int row) const { return nameEdits[size_t(row)]; }
     // Opens the chooser for a row's first (1) or second (2) colour.
     void ChooseColor(int row, int which);
@@ -38,6 +41,7 @@ protected:
     void Initialize() override;
 
 private:
+    QLayout* CreateLanguageRow();
     void ShowPatternNames();
 
     CAppSettings& settings;
@@ -48,6 +52,7 @@ private:
     QRadioButton* propertyLeft = nullptr;
     QRadioButton* propertyRight = nullptr;
     QComboBox* zoomList = nullptr;
+    QComboBox* languageList = nullptr;
     std::array<QLineEdit*, patternRows> nameEdits{};
     std::array<QWidget*, patternRows> swatches{};
 };

@@ -13,7 +13,7 @@
 CSettingsSheet::CSettingsSheet(CAppSettings& settings, CUserPrompt& prompt, QWidget* mainWindow,
                                ColorChooser chooser)
     : QDialog(mainWindow), store(settings.Store()) {
-    setWindowTitle(QStringLiteral("設定"));
+    setWindowTitle(tr("設定"));
     tabs = new QTabWidget;
     display = new CSettingDialog(settings, prompt, std::move(chooser), mainWindow);
     edit = new CEditSettingDialog(settings);

@@ -109,7 +109,7 @@ void CXSelectColorDialog::BuildForm() {
     pickers->addStretch();
     layout->addLayout(pickers, 0, 0, 1, 5);
 
-    opacityLabel = new QLabel(QStringLiteral("不透明度"), this);
+    opacityLabel = new QLabel(tr("不透明度"), this);
     opacity = new QSlider(Qt::Horizontal, this);
     opacity->setRange(0, 255);
     opacity->setTickPosition(QSlider::NoTicks);
@@ -148,7 +148,7 @@ void CXSelectColorDialog::BuildForm() {
     alphaLabel->setVisible(alphaEnabled);
     Field(idAlpha)->setVisible(alphaEnabled);
 
-    layout->addWidget(new QLabel(QStringLiteral("16進"), this), 6, 2, 1, 3, Qt::AlignBottom);
+    layout->addWidget(new QLabel(tr("16進"), this), 6, 2, 1, 3, Qt::AlignBottom);
     CEditX* hex = AddNumberField(idHex);
     hex->setFixedWidth(dlu.X(72));
     layout->addWidget(hex, 7, 2, 1, 3, Qt::AlignLeft);

@@ -1,17 +1,25 @@
 #include "render/CheckerPattern.h"
 
+#include <QCoreApplication>
+
 #include "model/NumberText.h"
 
-const CheckerPatternList& FactoryCheckerPatterns() {
-    static const CheckerPatternList patterns{
-        {QStringLiteral("明"), ColorRefFromRgb(245, 245, 245), ColorRefFromRgb(235, 235, 235)},
-        {QStringLiteral("中"), ColorRefFromRgb(128, 128, 128), ColorRefFromRgb(118, 118, 118)},
-        {QStringLiteral("暗"), ColorRefFromRgb(64, 64, 64), ColorRefFromRgb(54, 54, 54)},
-        {QStringLiteral("赤"), ColorRefFromRgb(183, 98, 94), ColorRefFromRgb(178, 93, 89)},
-        {QStringLiteral("緑"), ColorRefFromRgb(66, 155, 82), ColorRefFromRgb(61, 150, 77)},
-        {QStringLiteral("青"), ColorRefFromRgb(91, 140, 185), ColorRefFromRgb(86, 135, 180)},
+CheckerPatternList FactoryCheckerPatterns() {
+    // Made on each call: the names are in the language the program shows.
+    return {
+        {QCoreApplication::translate("CheckerPattern", "明"), ColorRefFromRgb(245, 245, 245),
+         ColorRefFromRgb(235, 235, 235)},
+        {QCoreApplication::translate("CheckerPattern", "中"), ColorRefFromRgb(128, 128, 128),
+         ColorRefFromRgb(118, 118, 118)},
+        {QCoreApplication::translate("CheckerPattern", "暗"), ColorRefFromRgb(64, 64, 64),
+         ColorRefFromRgb(54, 54, 54)},
+        {QCoreApplication::translate("CheckerPattern", "赤"), ColorRefFromRgb(183, 98, 94),
+         ColorRefFromRgb(178, 93, 89)},
+        {QCoreApplication::translate("CheckerPattern", "緑"), ColorRefFromRgb(66, 155, 82),
+         ColorRefFromRgb(61, 150, 77)},
+        {QCoreApplication::translate("CheckerPattern", "青"), ColorRefFromRgb(91, 140, 185),
+         ColorRefFromRgb(86, 135, 180)},
     };
-    return patterns;
 }
 
 uint32_t ColorRefFromRgb(int red, int green, int blue) {

@@ -20,8 +20,9 @@ struct CCheckerPatternColors {
 
 using CheckerPatternList = std::vector<CCheckerPatternColors>;
 
-// The six patterns a fresh installation has, "明" to "青".
-const CheckerPatternList& FactoryCheckerPatterns();
+// The six patterns a fresh installation has, "明" to "青" (their names in the
+// language the program shows).
+CheckerPatternList FactoryCheckerPatterns();
 
 // A pattern as stored: both colours as 8 hexadecimal digits each, then the
 // name. Shorter text (15 characters or fewer) is no pattern.

@@ -95,15 +95,18 @@ public:
     bool Run() {
         Plan();
         const QRegion hidden = Occlude();
-        DrawCheckerboard(surface, scene.pattern, scroll,
-                         QRegion(surface.rect()) - OnSurface(hidden));
+        const QRegion background = QRegion(surface.rect()) - OnSurface(hidden);
+        if (scene.placement.seeThrough)
+            ClearToTransparent(background);
+        else
+            DrawCheckerboard(surface, scene.pattern, scroll, background);
         CRasterTarget target(surface);
         target.TranslateWorld(margin - scroll.x(), margin - scroll.y());
         if (zoom < 1)
             target.ScaleWorld(zoom, zoom);
         // Blended, not replaced: a see-through canvas shows the checkerboard.
         const uint32_t colour = list.Canvas()->color;
-        if (qAlpha(colour) != 0) {
+        if (qAlpha(colour) != 0 && !scene.placement.seeThrough) {
             for (const QRect& part : QRegion(canvasRect) - hidden)
                 target.FillRectangle(part, colour);
         }
@@ -113,6 +116,13 @@ public:
     }
 
 private:
+    void ClearToTransparent(const QRegion& where) {
+        QPainter painter(&surface);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(where);
+        painter.fillRect(surface.rect(), Qt::transparent);
+    }
+
     // Every layer's picture is found or made first, so that the layers in
     // front are known to be opaque before anything is drawn.
     void Plan() {

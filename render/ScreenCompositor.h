@@ -46,11 +46,13 @@ private:
 
 // Where the canvas shows the document: the zoom factor, the scroll position
 // (window pixels from the top-left of the scrolled area) and the margin of
-// window pixels around the document.
+// window pixels around the document; see-through, what lies behind the window
+// shows wherever no layer is (no checkerboard, no canvas colour).
 struct CScreenPlacement {
     float zoom = 1;
     QPoint scroll;
     int margin = 0;
+    bool seeThrough = false;
 };
 
 // What a repaint of the canvas draws with.
@@ -82,7 +84,8 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
                       const QRegion& where);
 
 // Renders the composite of list into surface, the part of the back buffer the
-// window shows: the checkerboard, the canvas colour blended over it, and every
+// window shows: the checkerboard, the canvas colour blended over it (or, seen
+// through, transparent pixels in a surface with alpha), and every
 // layer that is not hidden, each from its scaled picture or, while the
 // document edits the selected layers live, from its full or reduced picture.
 // What lies behind an opaque picture or fill is not drawn there, which leaves

@@ -13,8 +13,15 @@ class COvrelaDoc;
 class QPainter;
 
 // The key flags of a pointer event: left button 1, right 2, Shift 4, Ctrl 8,
-// middle button 16.
-enum MouseKeyFlag { FlagLeft = 1, FlagRight = 2, FlagShift = 4, FlagCtrl = 8, FlagMiddle = 16 };
+// middle button 16, Alt 32.
+enum MouseKeyFlag {
+    FlagLeft = 1,
+    FlagRight = 2,
+    FlagShift = 4,
+    FlagCtrl = 8,
+    FlagMiddle = 16,
+    FlagAlt = 32,
+};
 
 // A pointer event as a tool sees it: where it is in the canvas's window and
 // on the document, and its key flags.

@@ -7,6 +7,7 @@
 #include "edits/AlignEdits.h"
 #include "model/KLayerI.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -367,14 +368,20 @@ void CPointPairTool::PaintOverlay(QPainter& painter, const CKLayerList& list) co
 
 QString CPointPairTool::StatusText() const {
     if (LayerIndex() < 0)
-        return QStringLiteral("位置合わせ: 背後にレイヤーがある画像レイヤーを1つ選択してください");
+        return QCoreApplication::translate(
+            "CPointPairTool", "位置合わせ: 背後にレイヤーがある画像レイヤーを1つ選択してください");
     if (!pairs.empty() && !pairs.back().target)
-        return QStringLiteral("%1 番の点が背後で合う位置をクリックしてください").arg(pairs.size());
-    QString text = pairs.empty()
-                       ? QStringLiteral("選択した画像の上で、合わせたい点をクリックしてください")
-                       : QStringLiteral("次の点をクリックするか、Enter で適用、Esc で取り消し");
+        return QCoreApplication::translate("CPointPairTool",
+                                           "%1 番の点が背後で合う位置をクリックしてください")
+            .arg(pairs.size());
+    QString text =
+        pairs.empty()
+            ? QCoreApplication::translate("CPointPairTool",
+                                          "選択した画像の上で、合わせたい点をクリックしてください")
+            : QCoreApplication::translate("CPointPairTool",
+                                          "次の点をクリックするか、Enter で適用、Esc で取り消し");
     Refit();
     if (fit.mirrorFitsBetter)
-        text += QStringLiteral("（反転するとよく合います）");
+        text += QCoreApplication::translate("CPointPairTool", "（反転するとよく合います）");
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasGeometry.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -56,7 +57,7 @@ double CRulerTool::ShownDegrees(const CMeasuredLine& line) {
 }
 
 QString CRulerTool::Describe(const CMeasuredLine& line) {
-    return QStringLiteral("長さ %1 px  角度 %2°")
+    return QCoreApplication::translate("CRulerTool", "長さ %1 px  角度 %2°")
         .arg(line.Length(), 0, 'f', 1)
         .arg(ShownDegrees(line), 0, 'f', 1);
 }

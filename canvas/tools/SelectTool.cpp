@@ -6,6 +6,8 @@
 #include "edits/SelectionEdits.h"
 #include "gui/AppSettings.h"
 
+#include <QPainter>
+
 #include <cstdlib>
 
 namespace {
@@ -51,6 +53,9 @@ void CSelectTool::EndGesture() {
     move.reset();
     handle.reset();
     pivot.reset();
+    snapBase.reset();
+    movedIndices.clear();
+    guides = {};
     if (COvrelaDoc* doc = host.Document(); doc && gestureOpen)
         doc->CloseGesture();
     gestureOpen = false;
@@ -157,7 +162,7 @@ void CSelectTool::Drag(const CPointerEvent& event) {
         break;
     case HitHandle:
         if (started)
-            ResizeLayer(event.doc);
+            ResizeLayer(event.doc, event.flags);
         break;
     default:
         rubberBand = rubberBand || started;
@@ -170,8 +175,19 @@ void CSelectTool::Drag(const CPointerEvent& event) {
 }
 
 void CSelectTool::MoveLayers(QPoint docPoint, int flags) {
-    if (!move)
+    if (!move) {
         move.emplace(*host.Document(), host.View());
+        // The state before the move, whose selection is what moves.
+        snapBase = host.Document()->Current();
+        movedBox = {};
+        for (const uint32_t index : snapBase->selection) {
+            if (index >= 1 && index < uint32_t(snapBase->Count())) {
+                movedBox = movedBox.united(snapBase->layers[index]->GetBounds());
+                movedIndices.push_back(int(index));
+            }
+        }
+    }
+    docPoint = Snapped(docPoint, flags);
     // Enlarged, the pointer moves several screen pixels before the layers move
     // a canvas pixel; until then nothing has changed.
     if (move->Begun() || docPoint != lastDoc) {
@@ -184,8 +200,11 @@ void CSelectTool::MoveLayers(QPoint docPoint, int flags) {
     host.SetCursorIndex(CursorMove);
 }
 
-void CSelectTool::ResizeLayer(QPoint docPoint) {
+void CSelectTool::ResizeLayer(QPoint docPoint, int flags) {
     COvrelaDoc& doc = *host.Document();
+    if (!snapBase)
+        snapBase = pressedState;
+    docPoint = Snapped(docPoint, flags);
     if (!handle->Begun() && !handle->Changes(*doc.Current(), docPoint))
         return;
     const bool shown = handle->Step(doc, host.View(), docPoint, LiveRule());
@@ -194,6 +213,44 @@ void CSelectTool::ResizeLayer(QPoint docPoint) {
         host.RepaintComposite();
     else
         host.RepaintOverlay();
+}
+
+bool CSelectTool::SnapsNow(int flags) const {
+    return host.Settings().snapToLayers && !(flags & FlagAlt) && snapBase;
+}
+
+QPoint CSelectTool::Snapped(QPoint docPoint, int flags) {
+    const bool had = !guides.guidesX.empty() || !guides.guidesY.empty();
+    guides = {};
+    if (!SnapsNow(flags)) {
+        if (had)
+            host.RepaintOverlay();
+        return docPoint;
+    }
+    const CKLayerList& base = *snapBase;
+    CSnapRequest request;
+    request.on = true;
+    request.reach = snapReachOnScreen / host.Geometry().Factor();
+    const QPoint movement = docPoint - press.doc;
+    if (handle) {
+        const int index = handle->Index();
+        // A turned layer's edges are not those of its box.
+        if (index < 0 || index >= base.Count() || base.layers[index]->GetRotation() != 0)
+            return docPoint;
+        const CKLayer& layer = *base.layers[index];
+        const QRect start = index == 0 ? QRect(QPoint(0, 0), base.GetCanvasSize())
+                                       : QRect(layer.x, layer.y, layer.width, layer.height);
+        request.box = ResizeBox(CEdges::Of(start), press.hit.code, movement).Rect();
+        request.handleCode = press.hit.code;
+        request.dragged = {index};
+    } else {
+        if (movedIndices.empty())
+            return docPoint;
+        request.box = movedBox.translated(movement);
+        request.dragged = movedIndices;
+    }
+    guides = Snap(base, request);
+    return docPoint + guides.shift;
 }
 
 void CSelectTool::Release(const CPointerEvent& event) {
@@ -269,4 +326,6 @@ void CSelectTool::PaintOverlay(QPainter& painter, const CKLayerList& list) const
     else
         DrawSelectionFrames(painter, geometry, list, Resizing());
     DrawPivotGuides(painter, geometry, list);
+    if (down)
+        DrawSnapGuides(painter, geometry, guides.guidesX, guides.guidesY);
 }

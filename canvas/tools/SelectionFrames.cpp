@@ -130,3 +130,23 @@ void DrawRubberBand(QPainter& painter, const CCanvasGeometry& geometry, QPoint f
         QPoint(1, 1);
     Draw(painter, {QPolygon({a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y()), a})}, {});
 }
+
+void DrawSnapGuides(QPainter& painter, const CCanvasGeometry& geometry,
+                    const std::vector<double>& xs, const std::vector<double>& ys) {
+    if (xs.empty() && ys.empty())
+        return;
+    const QSize client = geometry.ClientSize();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(255, 0, 200), 1));
+    // A line on a boundary is drawn on the first window column of the pixel after it.
+    for (const double x : xs) {
+        const int at = int(std::floor(geometry.DocToClient({float(x), 0}).x));
+        painter.drawLine(at, 0, at, client.height());
+    }
+    for (const double y : ys) {
+        const int at = int(std::floor(geometry.DocToClient({0, float(y)}).y));
+        painter.drawLine(0, at, client.width(), at);
+    }
+    painter.restore();
+}

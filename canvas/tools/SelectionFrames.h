@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <vector>
+
 class CCanvasGeometry;
 class CKLayerList;
 class QPainter;
@@ -17,6 +19,11 @@ void DrawSelectionFrames(QPainter& painter, const CCanvasGeometry& geometry,
 
 // The pivot's two red guide lines across the window, while the pivot is placed.
 void DrawPivotGuides(QPainter& painter, const CCanvasGeometry& geometry, const CKLayerList& list);
+
+// The lines a dragged layer snapped to, solid magenta across the window: x of
+// vertical lines and y of horizontal ones, on canvas pixel boundaries.
+void DrawSnapGuides(QPainter& painter, const CCanvasGeometry& geometry,
+                    const std::vector<double>& xs, const std::vector<double>& ys);
 
 // The rubber band between two document points, dotted grey.
 void DrawRubberBand(QPainter& painter, const CCanvasGeometry& geometry, QPoint from, QPoint to);

@@ -1,5 +1,7 @@
 #include "canvas/tools/SwipeTool.h"
 
+#include <QCoreApplication>
+
 #include "canvas/CanvasGeometry.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ void CSwipeTool::Release(const CPointerEvent& event) {
 }
 
 QString CSwipeTool::StatusText() const {
-    return QStringLiteral("ドラッグで境界を移動");
+    return QCoreApplication::translate("CSwipeTool", "ドラッグで境界を移動");
 }
 
 void CSwipeTool::SetHorizontal(bool across) {

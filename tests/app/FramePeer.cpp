@@ -11,12 +11,20 @@
 //                "overlay WINDOW CX CY": the overlay's id and its middle on
 //                the screen; "through" prints "through 0 WINDOW" or "through 1 WINDOW"
 //                (changing click-through may give the overlay a new window).
+//                "capture X0 Y0 X1 Y1" captures the screen, dragging on the
+//                frozen screen from one screen point to the other, and prints
+//                "captured PATH LX LY SX SY": the new layer's picture saved
+//                to PATH, its position and the screen point of its top-left
+//                on the canvas; "capture-esc" presses Esc on the frozen
+//                screen and prints "captured none"; "undo" undoes.
 // It runs until its standard input closes.
 
+#include "app/CaptureSelector.h"
 #include "app/FramePanes.h"
 #include "app/MainFrame.h"
 #include "app/OverlayMode.h"
 #include "app/RecentFiles.h"
+#include "app/ScreenCapture.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
 #include "common/PeerProgram.h"
@@ -28,9 +36,12 @@
 #include "gui/SettingsStore.h"
 #include "imaging/CacheMan.h"
 #include "model/KLayerF.h"
+#include "model/KLayerI.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -69,6 +80,34 @@ QPoint OnScreen(const COvrelaCtrl& canvas, KPointF docPoint) {
     const KPointF client = canvas.DocToClient(docPoint);
     return canvas.viewport()->mapToGlobal(
         QPoint(int(std::lround(client.x)), int(std::lround(client.y))));
+}
+
+// Drags on the frozen screen as the user would, between two screen points.
+void DragOn(CCaptureSelector& selector, QPoint from, QPoint to) {
+    const QPoint origin = selector.geometry().topLeft();
+    QTest::mousePress(&selector, Qt::LeftButton, {}, from - origin);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(&selector, from + (to - from) * step / 4 - origin);
+    }
+    QTest::mouseRelease(&selector, Qt::LeftButton, {}, to - origin);
+}
+
+// The front layer's picture in a file, its position and its top-left's place
+// on the screen.
+QString CapturedLayer(const COvrelaDoc& doc, const COvrelaCtrl& canvas) {
+    const auto* layer = dynamic_cast<const CKLayerI*>(doc.Current()->layers.back().get());
+    if (!layer)
+        return QStringLiteral("no picture");
+    const QString path = QDir::temp().filePath(QStringLiteral("captured.png"));
+    if (!doc.cacheMan->GetImage(layer->imageKey)->Bitmap().save(path))
+        return QStringLiteral("unsaved");
+    const QPoint onScreen = OnScreen(canvas, {float(layer->x), float(layer->y)});
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(path)
+        .arg(layer->x)
+        .arg(layer->y)
+        .arg(onScreen.x())
+        .arg(onScreen.y());
 }
 
 } // namespace
@@ -120,6 +159,28 @@ int main(int argc, char** argv) {
                               .arg(middle.y()));
             });
         }
+        if (line.startsWith(u"capture")) {
+            CScreenCapture& capture = frame.Capture();
+            const QStringList parts = line.split(u' ');
+            const QPoint from(parts.value(1).toInt(), parts.value(2).toInt());
+            const QPoint to(parts.value(3).toInt(), parts.value(4).toInt());
+            const bool escape = parts[0] == u"capture-esc";
+            auto* choose = new QObject(&capture);
+            QObject::connect(&capture, &CScreenCapture::selecting, choose, [&, escape, from, to] {
+                if (escape)
+                    QTest::keyClick(capture.Selector(), Qt::Key_Escape);
+                else
+                    DragOn(*capture.Selector(), from, to);
+            });
+            QObject::connect(&capture, &CScreenCapture::finished, choose, [&, choose](bool added) {
+                PrintLine(QStringLiteral("captured ") +
+                          (added ? CapturedLayer(doc, canvas) : QStringLiteral("none")));
+                choose->deleteLater();
+            });
+            commands.Run(ID_CAPTURE_SCREEN);
+        }
+        if (line == u"undo")
+            commands.Run(ID_EDIT_UNDO);
         if (line == u"through")
             PrintLine(QStringLiteral("through %1 %2")
                           .arg(frame.Overlay().ClickThrough() ? 1 : 0)

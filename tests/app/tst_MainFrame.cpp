@@ -1,10 +1,13 @@
 #include "canvas/OvrelaCtrl.h"
 #include "common/AppFixtures.h"
 #include "common/TestRegistry.h"
+#include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
 #include "gui/WindowMessages.h"
+#include "model/KLayerF.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -91,6 +94,9 @@ private Q_SLOTS:
             "編集(&E) › 自動位置合わせ(&M)\tCtrl+Shift+A = 32851",
             "表示(&V) › ウィンドウに合わせる(&F)\tCtrl+0 = 32860",
             "表示(&V) › 選択レイヤーに合わせる(&S) = 32861",
+            "表示(&V) —",
+            "表示(&V) › スナップ(&N) = 32890",
+            "表示(&V) › 情報ペイン(&I) = 32891",
             "比較(&C) › 通常表示(&N)\tAlt+0 = 32830",
             "比較(&C) —",
             "比較(&C) › 差分(&D)\tAlt+1 = 32831",
@@ -108,6 +114,7 @@ private Q_SLOTS:
             "計測(&M) › 長さを指定(&L)... = 32865",
             "ツール(&T) › 重ねて表示(&V) = 32880",
             "ツール(&T) › クリック透過(&C)\tCtrl+Alt+Shift+T = 32881",
+            "ツール(&T) › 画面を取り込む(&G) = 32900",
             "ツール(&T) —",
             "ツール(&T) › 設定(&S) = 32794",
             "ヘルプ(&H) › ホームページ(&H) = 32811",
@@ -124,11 +131,12 @@ private Q_SLOTS:
         QStringList buttons;
         for (const QAction* action : toolBar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-        QCOMPARE(buttons.join(u' '),
-                 QStringLiteral(
-                     "上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
-                     "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット ものさし | "
-                     "差分 点滅 スワイプ 色分け"));
+        QCOMPARE(
+            buttons.join(u' '),
+            QStringLiteral(
+                "上書き保存 | 元に戻す やり直す | 切り取り コピー 貼り付け | "
+                "画像ファイルを追加 塗りつぶしレイヤー 楕円レイヤー | ピボット ものさし スナップ | "
+                "差分 点滅 スワイプ 色分け"));
         // The compare views' buttons show their short names instead of a picture.
         for (const QAction* action : toolBar->actions()) {
             if (!action->isSeparator())
@@ -214,6 +222,52 @@ private Q_SLOTS:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(canvas->viewport(), &leave);
         QVERIFY(!texts().contains(QStringLiteral("22")));
+    }
+
+    // The composite's colour under the pointer beside X and Y; gone with the pointer.
+    void statusBarShowsTheColour() {
+        TempSettings temp;
+        FrameKit kit(temp.store);
+        kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) {
+            auto fill = std::make_shared<CKLayerF>(nullptr);
+            fill->x = 0;
+            fill->y = 0;
+            fill->width = fill->height = 200;
+            fill->color = 0xFF204080;
+            list.layers.push_back(fill);
+        });
+        auto* canvas = kit.frame->findChild<COvrelaCtrl*>();
+        auto* colour = kit.frame->statusBar()->findChild<QLabel*>(QStringLiteral("colourPane"));
+        QVERIFY(canvas && colour);
+        const KPointF at = canvas->DocToClient({20, 30});
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y), QPointF(at.x, at.y), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+        QVERIFY2(colour->text().contains(QStringLiteral("#204080  RGBA(32, 64, 128, 255)")),
+                 qPrintable(colour->text()));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(canvas->viewport(), &leave);
+        QVERIFY(colour->text().isEmpty());
+    }
+
+    // Hidden on a first start; its command shows it, and the next start
+    // opens it as it was left.
+    void infoPaneIsRemembered() {
+        TempSettings temp;
+        {
+            FrameKit kit(temp.store);
+            QDockWidget* dock = kit.frame->InfoDock();
+            QVERIFY(dock && dock->isHidden());
+            QVERIFY(!kit.commands.State(ID_VIEW_INFO_PANE).checked);
+            QVERIFY(kit.commands.Run(ID_VIEW_INFO_PANE));
+            QVERIFY(!dock->isHidden());
+            QVERIFY(kit.commands.State(ID_VIEW_INFO_PANE).checked);
+            QVERIFY(dock->findChild<QWidget*>(QStringLiteral("infoPane")));
+        }
+        FrameKit again(temp.store);
+        QVERIFY(!again.frame->InfoDock()->isHidden());
+        QVERIFY(again.commands.Run(ID_VIEW_INFO_PANE));
+        QVERIFY(again.frame->InfoDock()->isHidden());
     }
 
     void placementRoundTrip_data() {

@@ -2,9 +2,11 @@
 #include "app/OverlayMode.h"
 #include "common/AppFixtures.h"
 #include "common/TestRegistry.h"
+#include "gui/CommandCatalog.h"
 #include "gui/CommandIds.h"
 #include "gui/Shortcuts.h"
 
+#include <QMenu>
 #include <QSplitter>
 #include <QTest>
 #include <QWheelEvent>
@@ -99,6 +101,47 @@ private Q_SLOTS:
         PostCommand(kit.frame->GetPanes().view, ID_ADD_RECT_FILL);
         QCoreApplication::processEvents();
         QCOMPARE(kit.doc.Current()->Count(), layers + 1);
+    }
+
+    // The tray's menu holds the catalog's commands and shows their states;
+    // choosing one runs it.
+    void trayMenuRunsTheCommands() {
+        TempSettings temp;
+        FrameKit kit(temp.store);
+        kit.frame->show();
+        COverlayMode& overlay = kit.frame->Overlay();
+        QVERIFY(!overlay.TrayMenu());
+        overlay.Enter();
+        QMenu* menu = overlay.TrayMenu();
+        QVERIFY(menu);
+        QStringList texts;
+        QAction* clickThrough = nullptr;
+        QAction* leave = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+            if (action->data().toInt() == ID_OVERLAY_CLICK_THROUGH)
+                clickThrough = action;
+            if (action->data().toInt() == ID_OVERLAY_MODE)
+                leave = action;
+        }
+        QCOMPARE(texts,
+                 QStringList({CommandText(ID_OVERLAY_CLICK_THROUGH), CommandText(ID_CAPTURE_SCREEN),
+                              QString(), CommandText(ID_OVERLAY_MODE)}));
+        QVERIFY(clickThrough && clickThrough->isCheckable() && !clickThrough->isChecked());
+        QVERIFY(leave && leave->isChecked());
+
+        clickThrough->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(overlay.ClickThrough());
+        QVERIFY(clickThrough->isChecked());
+        // The key and the handle change it too: the menu follows.
+        overlay.SetClickThrough(false);
+        QVERIFY(!clickThrough->isChecked());
+
+        leave->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!overlay.IsOn());
+        QVERIFY(kit.frame->isVisible());
     }
 
     // Closing the frame (the exit command) first puts the canvas back.

@@ -178,6 +178,30 @@ private Q_SLOTS:
         QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 
+    // Over other programs the canvas leaves its empty parts clear: no
+    // checkerboard and no canvas colour, while the layers are drawn as ever;
+    // back in the window the checkerboard returns.
+    void seeThroughCanvasIsClearWhereEmpty() {
+        CanvasKit kit;
+        SetCanvasColour(kit, 0xFFFF0000);
+        kit.AddFill({20, 20, 30, 30}, 0xFF3060C0);
+        const auto drawn = [&] {
+            QImage shot(kit.Viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            kit.Viewport()->render(&shot, {}, {}, QWidget::DrawChildren);
+            return shot.convertToFormat(QImage::Format_ARGB32);
+        };
+        kit.Ctrl().SetSeeThrough(true);
+        QImage shot = drawn();
+        // The canvas alone is 100 × 100 pixels, from client (8, 8).
+        QCOMPARE(shot.pixel(8 + 20 + 5, 8 + 20 + 5), 0xFF3060C0u);
+        for (const QPoint empty : {QPoint(2, 2), QPoint(8 + 5, 8 + 5), QPoint(8 + 90, 8 + 90)})
+            QCOMPARE(qAlpha(shot.pixel(empty)), 0);
+        kit.Ctrl().SetSeeThrough(false);
+        shot = drawn();
+        QCOMPARE(shot.pixel(8 + 5, 8 + 5), 0xFFFF0000u);
+        QCOMPARE(qAlpha(shot.pixel(2, 2)), 255);
+    }
     // What lies behind an opaque picture or fill is left out, and nothing
     // shows that: the same scene with one pixel of the front picture just
     // short of opaque, which makes it see-through, looks the same.
@@ -414,6 +438,7 @@ private Q_SLOTS:
         CanvasKit atOnce;
         WorkAtOnce(atOnce);
         SetCanvasColour(atOnce, white);
+        atOnce.AddFill({30, 20, 1, 1});
         AddLarge(atOnce, false);
         SendAppMessage(&atOnce.Ctrl(), SetZoomMessage{2});
         QVERIFY(Completes(atOnce));
@@ -421,6 +446,9 @@ private Q_SLOTS:
 
         CanvasKit kit;
         SetCanvasColour(kit, white);
+        // A fill hidden behind the picture first, so that the picture is not
+        // a new project's first and the view stays at 100 % instead of fitting.
+        kit.AddFill({30, 20, 1, 1});
         AddLarge(kit, false);
         QVERIFY(Completes(kit));
         SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,11 @@ struct Run {
     QString err;
 };
 
-inline Run Cli(const QStringList& args) {
+// With the environment given (the settings folder, the locale), else the test's own.
+inline Run Cli(const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(OVRELA_CLI_PATH), args);
     process.waitForFinished(120000);
     Run run;

@@ -56,6 +56,9 @@ public:
         variables.insert(QStringLiteral("DISPLAY"), display);
         variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         variables.insert(QStringLiteral("TMPDIR"), tmp);
+        // The programs are on this server alone, whatever desktop runs the test.
+        variables.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        variables.remove(QStringLiteral("XDG_SESSION_TYPE"));
         return variables;
     }
     const QString& Why() const { return why; }

@@ -157,7 +157,7 @@ private Q_SLOTS:
     }
 
     void patternStoredForm() {
-        const CCheckerPatternColors& bright = FactoryCheckerPatterns().front();
+        const CCheckerPatternColors bright = FactoryCheckerPatterns().front();
         QCOMPARE(FormatCheckerPattern(bright), QStringLiteral("00f5f5f500ebebeb明"));
         QCOMPARE(ParseCheckerPattern(FormatCheckerPattern(bright)), bright);
         // The first byte pair after the leading zeros is blue.

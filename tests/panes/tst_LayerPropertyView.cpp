@@ -34,12 +34,14 @@ private Q_SLOTS:
         QTest::addColumn<QList<uint>>("selection");
         QTest::addColumn<int>("section");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QList<uint>{} << int(Pane::SectionEmpty) << Pane::noneSelected;
+        QTest::newRow("nothing") << QList<uint>{} << int(Pane::SectionEmpty)
+                                 << Pane::noneSelected();
         QTest::newRow("two layers")
-            << QList<uint>{1, 2} << int(Pane::SectionEmpty) << Pane::severalSelected;
-        QTest::newRow("image") << QList<uint>{1} << int(Pane::SectionImage) << Pane::noneSelected;
-        QTest::newRow("fill") << QList<uint>{2} << int(Pane::SectionFill) << Pane::noneSelected;
-        QTest::newRow("canvas") << QList<uint>{0} << int(Pane::SectionCanvas) << Pane::noneSelected;
+            << QList<uint>{1, 2} << int(Pane::SectionEmpty) << Pane::severalSelected();
+        QTest::newRow("image") << QList<uint>{1} << int(Pane::SectionImage) << Pane::noneSelected();
+        QTest::newRow("fill") << QList<uint>{2} << int(Pane::SectionFill) << Pane::noneSelected();
+        QTest::newRow("canvas") << QList<uint>{0} << int(Pane::SectionCanvas)
+                                << Pane::noneSelected();
     }
     void sectionBySelection() {
         QFETCH(QList<uint>, selection);
@@ -63,9 +65,9 @@ private Q_SLOTS:
         kit.Load({Fill(0, 0, 10, 10), Fill(0, 0, 10, 10)}, {1, 2});
         kit.doc.Current()->selection = {};
         kit.doc.UpdateAllViews(nullptr, HINT_PROPERTIES);
-        QCOMPARE(MessageText(*kit.pane), Pane::severalSelected);
+        QCOMPARE(MessageText(*kit.pane), Pane::severalSelected());
         kit.doc.UpdateAllViews(nullptr, HINT_SELECTION);
-        QCOMPARE(MessageText(*kit.pane), Pane::noneSelected);
+        QCOMPARE(MessageText(*kit.pane), Pane::noneSelected());
     }
 
     void imageValues() {

@@ -42,7 +42,7 @@ private Q_SLOTS:
         kit.Load({fill}, {selected});
         CXSelectColorDialog* dialog = OpenColorDialog(kit, button);
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), Pane::colorDialogTitle);
+        QCOMPARE(dialog->windowTitle(), Pane::colorDialogTitle());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->Color(), color);
         QCOMPARE(dialog->Field(CXSelectColorDialog::idAlpha)->text(), QString::number(color >> 24));

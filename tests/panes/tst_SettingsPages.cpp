@@ -104,27 +104,39 @@ private Q_SLOTS:
             return keys;
         }();
         QTest::newRow("nothing changed")
-            << "none" << QStringList{"Settings/DefaultZoom=100%", "Settings/PropertyRight=0"} << 0;
+            << "none"
+            << QStringList{"Settings/DefaultZoom=100%", "Settings/PropertyRight=0",
+                           "Settings/UiLanguage=0"}
+            << 0;
         QTest::newRow("panes right, zoom 200%")
-            << "layout" << QStringList{"Settings/DefaultZoom=200%", "Settings/PropertyRight=1"}
+            << "layout"
+            << QStringList{"Settings/DefaultZoom=200%", "Settings/PropertyRight=1",
+                           "Settings/UiLanguage=0"}
+            << 0;
+        // The language is read at the next start: nothing is told to the windows.
+        QTest::newRow("English chosen")
+            << "language"
+            << QStringList{"Settings/DefaultZoom=100%", "Settings/PropertyRight=0",
+                           "Settings/UiLanguage=1"}
             << 0;
         QStringList renamed = factory;
         renamed[2] = QStringLiteral("Settings/CheckerPatternColor3=0040404000363636暗い");
         QTest::newRow("a pattern renamed only")
             << "rename"
-            << (renamed + QStringList{"Settings/DefaultZoom=100%", "Settings/PropertyRight=0"})
+            << (renamed + QStringList{"Settings/DefaultZoom=100%", "Settings/PropertyRight=0",
+                                      "Settings/UiLanguage=0"})
             << 1;
         QStringList recoloured = factory;
         recoloured[0] = QStringLiteral("Settings/CheckerPatternColor1=00ff000000ebebeb明");
         QTest::newRow("a colour chosen")
             << "colour"
             << (recoloured + QStringList{"Settings/CustomColors=", "Settings/DefaultZoom=100%",
-                                         "Settings/PropertyRight=0"})
+                                         "Settings/PropertyRight=0", "Settings/UiLanguage=0"})
             << 1;
         QTest::newRow("chooser cancelled")
             << "cancelled"
             << QStringList{"Settings/CustomColors=", "Settings/DefaultZoom=100%",
-                           "Settings/PropertyRight=0"}
+                           "Settings/PropertyRight=0", "Settings/UiLanguage=0"}
             << 0;
     }
 
@@ -138,6 +150,8 @@ private Q_SLOTS:
         if (action == u"layout") {
             page.PropertyRightButton()->setChecked(true);
             page.ZoomList()->setCurrentIndex(4);
+        } else if (action == u"language") {
+            page.LanguageList()->setCurrentIndex(page.LanguageList()->findData(1));
         } else if (action == u"rename") {
             page.NameEdit(2)->setText(QStringLiteral("暗い"));
         } else if (action == u"colour") {
