@@ -117,8 +117,12 @@ LoopRun TurnLoopUntil(const std::function<void()>& action, const std::function<b
     LoopRun run;
     Clock::time_point last = Clock::now();
     const Clock::time_point start = last;
+    // A timer rather than a loop that never sleeps: an idle window leaves
+    // the cores to the picture workers, as the program's own event loop
+    // does, and a turn that comes late still shows as a gap.
     QTimer turn;
-    turn.setInterval(0);
+    turn.setTimerType(Qt::PreciseTimer);
+    turn.setInterval(1);
     QObject::connect(&turn, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
         run.longestGapMs = std::max(run.longestGapMs, Milliseconds(now - last));
@@ -131,7 +135,7 @@ LoopRun TurnLoopUntil(const std::function<void()>& action, const std::function<b
         acted = true;
     });
     while (!(acted && done()) && Milliseconds(Clock::now() - start) < limitMs)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.doneMs = Milliseconds(Clock::now() - start);
     run.finished = acted && done();
     // The last stretch, up to the check that ended the run.

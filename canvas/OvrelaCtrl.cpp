@@ -44,6 +44,9 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     }
     SetTool(CanvasTools().front().id);
     connect(&levels, &CBackgroundLevels::levelBuilt, this, &COvrelaCtrl::RefreshWhenReady);
+    arrivalsRepaint.setSingleShot(true);
+    arrivalsRepaint.setInterval(arrivalsRepaintMs);
+    connect(&arrivalsRepaint, &QTimer::timeout, this, &COvrelaCtrl::Invalidate);
 }
 
 // A drag cut short by the window closing still ends its edit, while the

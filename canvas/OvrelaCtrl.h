@@ -268,10 +268,13 @@ private:
     CCanvasCursors cursors;
     CImageResizeCache resizeCache;
     CLowResCache lowResCache;
-    CBackgroundLevels levels{resizeCache};
-    QPointer<CPictureNotifier> heardNotifier;
-    bool backgroundWork = true;
     COpaqueAreas opaqueAreas;
+    CBackgroundLevels levels{resizeCache, opaqueAreas};
+    QPointer<CPictureNotifier> heardNotifier;
+    // While more zoom levels are being made, the arrivals share a repaint.
+    static constexpr int arrivalsRepaintMs = 100;
+    QTimer arrivalsRepaint;
+    bool backgroundWork = true;
     QImage backBuffer;
     bool compositeDirty = true;
     bool compositeComplete = true;

@@ -126,7 +126,14 @@ void COvrelaCtrl::ListenTo(CCacheMan& cacheMan) {
         Qt::QueuedConnection);
 }
 
+// Each repaint while levels are still coming costs the workers a core for a
+// while; the last arrival shows at once.
 void COvrelaCtrl::RefreshWhenReady() {
     compositeDirty = true;
-    Invalidate();
+    if (levels.PendingCount() == 0) {
+        arrivalsRepaint.stop();
+        Invalidate();
+    } else if (!arrivalsRepaint.isActive()) {
+        arrivalsRepaint.start();
+    }
 }

@@ -36,13 +36,17 @@ struct CBackgroundLevels::Work {
     std::optional<LevelWork> levelWork;
 
     // The worker's part: takes the work out, unless it was let go of.
-    QImage Make() {
+    Level Make() {
         std::optional<LevelWork> taken;
         {
             const std::lock_guard lock(mutex);
             taken.swap(levelWork);
         }
-        return taken ? taken->Make() : QImage();
+        if (!taken)
+            return {};
+        Level level{taken->Make(), {}};
+        level.opaque = OpaqueExtent(level.picture);
+        return level;
     }
     void LetGo() {
         const std::lock_guard lock(mutex);
@@ -50,7 +54,8 @@ struct CBackgroundLevels::Work {
     }
 };
 
-CBackgroundLevels::CBackgroundLevels(CImageResizeCache& cache) : cache(cache) {}
+CBackgroundLevels::CBackgroundLevels(CImageResizeCache& cache, COpaqueAreas& opaque)
+    : cache(cache), opaque(opaque) {}
 
 CBackgroundLevels::~CBackgroundLevels() {
     CancelAll();
@@ -85,8 +90,8 @@ void CBackgroundLevels::Request(const std::shared_ptr<const CKLayerI>& layer, fl
     job->zoom = zoom;
     job->work = std::make_shared<Work>();
     job->work->levelWork = std::move(work);
-    job->picture = RunOnPictureWorker<QImage>([work = job->work] { return work->Make(); });
-    job->watcher = new QFutureWatcher<QImage>(this);
+    job->picture = RunOnPictureWorker<Level>([work = job->work] { return work->Make(); });
+    job->watcher = new QFutureWatcher<Level>(this);
     connect(job->watcher, &QFutureWatcherBase::finished, this, [this, job] { Arrived(job); });
     job->watcher->setFuture(job->picture);
     jobs.push_back(job);
@@ -101,7 +106,9 @@ void CBackgroundLevels::Arrived(const JobPtr& job) {
     jobs.erase(found);
     if (job->picture.isCanceled() || job->picture.resultCount() == 0)
         return;
-    cache.Insert(job->layer, job->zoom, job->picture.result());
+    const Level level = job->picture.result();
+    opaque.Note(level.picture, level.opaque);
+    cache.Insert(job->layer, job->zoom, level.picture);
     Q_EMIT levelBuilt();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ImageResizeCache.h"
+#include "render/ScreenCompositor.h"
 
 #include <QFuture>
 #include <QImage>
@@ -14,7 +15,8 @@ template <class T> class QFutureWatcher;
 // Resize-cache pictures made on the picture workers, so that a repaint never
 // waits for a zoom level that is not built yet: the repaint asks for the
 // pictures it lacks and shows what it has meanwhile, and each picture goes
-// into the resize cache once it is made, with a signal to repaint. The
+// into the resize cache once it is made, with a signal to repaint; how much
+// of it is opaque is worked out beside it and noted in opaque. The
 // workers are handed copies of the pictures and the values they need, never
 // a layer or a layer list. Work that a repaint no longer asked for (the zoom
 // went back, the layer is gone or changed) is cancelled at the end of that
@@ -27,7 +29,7 @@ public:
     // than this many pixels, quick enough not to be noticed.
     static constexpr qint64 pixelsAtOnce = 2'000'000;
 
-    explicit CBackgroundLevels(CImageResizeCache& cache);
+    CBackgroundLevels(CImageResizeCache& cache, COpaqueAreas& opaque);
     ~CBackgroundLevels() override;
     CBackgroundLevels(const CBackgroundLevels&) = delete;
     CBackgroundLevels& operator=(const CBackgroundLevels&) = delete;
@@ -54,12 +56,16 @@ private:
     // What a worker is to make a picture from, let go of as soon as the work
     // is cancelled, also while it still waits for a worker.
     struct Work;
+    struct Level {
+        QImage picture;
+        QSize opaque;
+    };
     struct Job {
         std::shared_ptr<const CKLayerI> layer;
         float zoom = 1;
         std::shared_ptr<Work> work;
-        QFuture<QImage> picture;
-        QFutureWatcher<QImage>* watcher = nullptr;
+        QFuture<Level> picture;
+        QFutureWatcher<Level>* watcher = nullptr;
         bool asked = true;
     };
     using JobPtr = std::shared_ptr<Job>;
@@ -68,5 +74,6 @@ private:
     static void Cancel(Job& job);
 
     CImageResizeCache& cache;
+    COpaqueAreas& opaque;
     std::vector<JobPtr> jobs;
 };

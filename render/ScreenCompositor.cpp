@@ -414,19 +414,27 @@ private:
 
 } // namespace
 
+QSize OpaqueExtent(const QImage& picture) {
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w > 0 && h > 0 && RowsOpaque(picture, w - 1, h - 1))
+        return RowsOpaque(picture, w, h) ? QSize(w, h) : QSize(w - 1, h - 1);
+    return {0, 0};
+}
+
 QSize COpaqueAreas::Of(const QImage& picture) {
     const auto found = known.find(picture.cacheKey());
     if (found != known.end()) {
         found->second.used = true;
         return found->second.opaque;
     }
-    const int w = picture.width();
-    const int h = picture.height();
-    QSize opaque(0, 0);
-    if (w > 0 && h > 0 && RowsOpaque(picture, w - 1, h - 1))
-        opaque = RowsOpaque(picture, w, h) ? QSize(w, h) : QSize(w - 1, h - 1);
+    const QSize opaque = OpaqueExtent(picture);
     known[picture.cacheKey()] = {opaque, true};
     return opaque;
+}
+
+void COpaqueAreas::Note(const QImage& picture, QSize opaque) {
+    known[picture.cacheKey()] = {opaque, true};
 }
 
 void COpaqueAreas::EndPass() {

@@ -19,14 +19,20 @@ class CLowResCache;
 class CUserPrompt;
 struct CCheckerPatternColors;
 
+// The opaque part of the picture from its top-left corner: all of it, all but
+// its last row and column (whose pixels a reduction leaves partly covered), or
+// nothing. Looks at every pixel; uses only the picture, so any thread may ask.
+QSize OpaqueExtent(const QImage& picture);
+
 // How much of each scaled picture is opaque, remembered between repaints so
 // that a picture is looked at once.
 class COpaqueAreas {
 public:
-    // The opaque part of the picture from its top-left corner: all of it, all
-    // but its last row and column (whose pixels a reduction leaves partly
-    // covered), or nothing.
+    // OpaqueExtent of the picture, looked at only the first time.
     QSize Of(const QImage& picture);
+    // Takes the opaque part of a picture worked out on another thread, so
+    // that the repaint that first draws it need not look at its pixels.
+    void Note(const QImage& picture, QSize opaque);
     // Forgets the pictures not asked about since the last call.
     void EndPass();
 

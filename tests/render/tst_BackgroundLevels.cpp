@@ -69,7 +69,8 @@ private Q_SLOTS:
         CImageResizeCache atOnce;
         const QImage expected = atOnce.Create(*cacheMan, effects, layer, zoom);
         CImageResizeCache cache;
-        CBackgroundLevels levels(cache);
+        COpaqueAreas opaque;
+        CBackgroundLevels levels(cache, opaque);
         QSignalSpy built(&levels, &CBackgroundLevels::levelBuilt);
         levels.Request(layer, zoom, Stored());
         QVERIFY(levels.IsPending(*layer, zoom));
@@ -81,6 +82,8 @@ private Q_SLOTS:
         const auto found = cache.Find(*layer, zoom);
         QVERIFY(found);
         QCOMPARE(*found, expected);
+        // Worked out beside the picture, as a repaint would have found it.
+        QCOMPARE(opaque.Of(*found), OpaqueExtent(expected));
     }
 
     // Work a repaint did not ask for again is dropped at its end, and all of
@@ -93,7 +96,8 @@ private Q_SLOTS:
     void unaskedWorkIsCancelled() {
         QFETCH(bool, clear);
         CImageResizeCache cache;
-        CBackgroundLevels levels(cache);
+        COpaqueAreas opaque;
+        CBackgroundLevels levels(cache, opaque);
         QSignalSpy built(&levels, &CBackgroundLevels::levelBuilt);
         const auto wanted = Layer();
         const auto gone = Layer();
@@ -120,7 +124,8 @@ private Q_SLOTS:
     // The levels may go with work under way, as the canvas may.
     void goesWithWorkUnderWay() {
         CImageResizeCache cache;
-        auto levels = std::make_unique<CBackgroundLevels>(cache);
+        COpaqueAreas opaque;
+        auto levels = std::make_unique<CBackgroundLevels>(cache, opaque);
         for (int i = 0; i < 6; ++i)
             levels->Request(Layer(), 1.0f / float(i + 2), Stored());
         levels.reset();
