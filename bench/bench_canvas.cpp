@@ -614,8 +614,7 @@ BENCHMARK(BM_DragSnapping)->UseManualTime()->Iterations(120)->Unit(benchmark::kM
 // The compare views, shown with the picture in the middle of the stack
 // selected, as BM_MoveOnePixel selects it.
 constexpr CompareMode compareViews[] = {CompareMode::Off, CompareMode::Difference,
-                                        CompareMode::Blink, CompareMode::Swipe,
-                                        CompareMode::Tint};
+                                        CompareMode::Blink, CompareMode::Swipe, CompareMode::Tint};
 constexpr uint32_t comparedLayer = 5;
 
 // Whether the status bar shows a count (it shows nothing, or a note while

@@ -44,6 +44,7 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     }
     SetTool(CanvasTools().front().id);
     connect(&levels, &CBackgroundLevels::levelBuilt, this, &COvrelaCtrl::RefreshWhenReady);
+    connect(&counter, &CCompareCounter::changed, this, &COvrelaCtrl::RefreshCompareStatusSoon);
 }
 
 // A drag cut short by the window closing still ends its edit, while the
