@@ -390,8 +390,10 @@ private Q_SLOTS:
         commands.Run(ID_COMPARE_OFF);
         kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) { list.layers[2]->hidden = true; });
         const QImage behind = Completed(kit);
-        // Below the side's label.
-        const QRect compared(0, 60, normal.width(), normal.height() - 60);
+        // Below the side's label; the view bar's compare row leaves the
+        // canvas lower while a view is shown.
+        const QRect compared =
+            QRect(0, 60, normal.width(), normal.height() - 60) & a.rect() & b.rect();
         QCOMPARE(a.copy(compared), normal.copy(compared));
         QCOMPARE(b.copy(compared), behind.copy(compared));
         QVERIFY(a.copy(compared) != b.copy(compared));
