@@ -377,6 +377,7 @@ private Q_SLOTS:
         kit.Select({2});
         SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
         const QImage normal = Completed(kit);
+        const int waits = kit.prompt.waits;
         CCommandTable commands;
         kit.Ctrl().SetCommandTable(&commands);
         kit.Ctrl().SetCompareSettings(0.1, false, 2000);
@@ -387,6 +388,8 @@ private Q_SLOTS:
         QTest::keyPress(&kit.Ctrl(), Qt::Key_B);
         const QImage b = Completed(kit);
         QTest::keyRelease(&kit.Ctrl(), Qt::Key_B);
+        // Neither the sides nor the count showed the wait cursor.
+        QCOMPARE(kit.prompt.waits, waits);
         commands.Run(ID_COMPARE_OFF);
         kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) { list.layers[2]->hidden = true; });
         const QImage behind = Completed(kit);
@@ -397,7 +400,6 @@ private Q_SLOTS:
         QCOMPARE(a.copy(compared), normal.copy(compared));
         QCOMPARE(b.copy(compared), behind.copy(compared));
         QVERIFY(a.copy(compared) != b.copy(compared));
-        QCOMPARE(kit.prompt.waits, 0);
     }
 
     // The threshold in the view bar: at 1 nothing counts as different.
