@@ -31,6 +31,15 @@
 //                       against the same move with nothing listening
 //   DragSnapping        added_ms ≤ 1: a drag step with snapping on, against
 //                       the same step with it off, alternately in one run
+//
+// Three more measure the compare views on the same ten pictures:
+//   CompareRepaint      median ≤ 16 ms: the compared picture dragged one pixel
+//                       at a time while a view is shown (view 0 is the
+//                       normal canvas, as MoveOnePixel, for comparison)
+//   CompareSwitch       longest_gap_ms ≤ 50: from one view to the next until
+//                       it has painted; first_paint_ms until its first frame
+//   CompareCount        longest_gap_ms ≤ 50: the threshold changed until the
+//                       status bar's new count of the whole canvas arrives
 #include "bench/BenchFixtures.h"
 #include "canvas/OvrelaCtrl.h"
 #include "canvas/OvrelaView.h"
@@ -605,6 +614,131 @@ void BM_DragSnapping(benchmark::State& state) {
     scene.Release(grab + QPoint(2, 0));
 }
 BENCHMARK(BM_DragSnapping)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The compare views, shown with the picture in the middle of the stack
+// selected, as BM_MoveOnePixel selects it.
+constexpr CompareMode compareViews[] = {CompareMode::Off, CompareMode::Difference,
+                                        CompareMode::Blink, CompareMode::Swipe, CompareMode::Tint};
+constexpr uint32_t comparedLayer = 5;
+
+// Whether the status bar shows a count (it shows nothing, or a note while
+// the count is under way, otherwise).
+struct CountWatch {
+    explicit CountWatch(COvrelaCtrl& ctrl) {
+        QObject::connect(&ctrl, &COvrelaCtrl::compareStatusChanged, &receiver,
+                         [this](const QString& text) { counted = text.contains(u'%'); });
+    }
+    QObject receiver;
+    bool counted = false;
+};
+
+void ShowView(TenPictures& scene, CompareMode mode) {
+    scene.doc->Current()->selection = {comparedLayer};
+    scene.Ctrl().SetCompareMode(mode);
+    // The swipe's own tool drags the divider; the picture is dragged with
+    // the selection tool, as in the other views.
+    if (mode == CompareMode::Swipe)
+        scene.Ctrl().SetTool(CanvasToolId::Select);
+}
+
+// The compared picture dragged one pixel at a time while a view is shown:
+// every frame draws both sides of the view again.
+void BM_CompareRepaint(benchmark::State& state) {
+    const CompareMode mode = compareViews[state.range(0)];
+    TenPictures& scene = Ten();
+    Reset(scene);
+    ShowView(scene, mode);
+    scene.Complete();
+    const KPointF inside = scene.Ctrl().DocToClient({700, 600});
+    const QPoint grab(int(inside.x), int(inside.y));
+    scene.Press(grab);
+    scene.MoveTo(grab + QPoint(2, 0));
+    scene.Complete();
+    Frames(state, [&](int n) { scene.MoveTo(grab + QPoint(n % 2 == 0 ? 3 : 2, 0)); });
+    scene.Release(grab + QPoint(2, 0));
+    scene.doc->Undo();
+    scene.Ctrl().SetCompareMode(CompareMode::Off);
+    Reset(scene);
+}
+BENCHMARK(BM_CompareRepaint)
+    ->ArgName("view")
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+// From each view to the next (the normal canvas, difference, blink, swipe,
+// tint and round again): the event loop is turned from the switch until the
+// new view has painted every picture exactly; the longest gap between two
+// turns is how long the window did not answer.
+void BM_CompareSwitch(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    ShowView(scene, CompareMode::Off);
+    scene.Complete();
+    std::vector<double> firstPaints, complete, gaps;
+    int n = 0;
+    for (auto _ : state) {
+        const CompareMode mode = compareViews[++n % std::size(compareViews)];
+        Clock::time_point start;
+        Clock::time_point painted;
+        const LoopRun run = TurnLoopUntil(
+            [&] {
+                start = Clock::now();
+                ShowView(scene, mode);
+                scene.Repaint();
+                painted = Clock::now();
+            },
+            [&] { return scene.Ctrl().CompositeComplete() && !scene.Ctrl().IsCompositeDirty(); });
+        if (!run.finished)
+            state.SkipWithError("the view never completed");
+        firstPaints.push_back(Milliseconds(painted - start));
+        complete.push_back(run.doneMs);
+        gaps.push_back(run.longestGapMs);
+        state.SetIterationTime(firstPaints.back() / 1000);
+    }
+    state.counters["first_paint_ms"] = Median(firstPaints);
+    state.counters["max_first_paint_ms"] =
+        *std::max_element(firstPaints.begin(), firstPaints.end());
+    state.counters["complete_ms"] = Median(complete);
+    state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    scene.Ctrl().SetCompareMode(CompareMode::Off);
+    Reset(scene);
+}
+BENCHMARK(BM_CompareSwitch)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The difference view's threshold changed, alternately 0.1 and 0.2: the
+// count of the whole canvas at full size is made again, until the status bar
+// shows it; the longest gap between two turns of the event loop meanwhile.
+void BM_CompareCount(benchmark::State& state) {
+    TenPictures& scene = Ten();
+    Reset(scene);
+    ShowView(scene, CompareMode::Difference);
+    scene.Complete();
+    CountWatch watch(scene.Ctrl());
+    std::vector<double> counts, gaps;
+    int n = 0;
+    for (auto _ : state) {
+        const double threshold = ++n % 2 == 0 ? 0.1 : 0.2;
+        watch.counted = false;
+        const LoopRun run = TurnLoopUntil(
+            [&] {
+                scene.Ctrl().SetCompareSettings(threshold, false, 500);
+                scene.Repaint();
+            },
+            [&] { return watch.counted; }, 120000);
+        if (!run.finished)
+            state.SkipWithError("the count never arrived");
+        counts.push_back(run.doneMs);
+        gaps.push_back(run.longestGapMs);
+        state.SetIterationTime(run.doneMs / 1000);
+    }
+    state.counters["count_ms"] = Median(counts);
+    state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    scene.Ctrl().SetCompareMode(CompareMode::Off);
+    Reset(scene);
+}
+BENCHMARK(BM_CompareCount)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -46,62 +46,85 @@ CCompareCache::ShownKey CCompareCache::ShownKeyOf(const CCompareOptions& options
     return key;
 }
 
-const CCompareFrame& CCompareCache::Frame(const CKLayerList& list, int index, const QRect& area,
-                                          float scale, const CCompareOptions& options,
-                                          CacheManPtr cacheMan, EffectCachePtr effectCache) {
-    const SidesKey key{generation, &list, index, area, scale};
-    if (key != sidesKey) {
+bool SameLayers(const CKLayerList& a, const CKLayerList& b) {
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (!a.layers[i]->Equals(*b.layers[i]))
+            return false;
+    }
+    return true;
+}
+
+bool CCompareCache::Keeps(const Side& side, const LayerListPtr& source,
+                          bool picturesArrived) const {
+    return side.source && SameLayers(*side.source, *source) && !(picturesArrived && !side.complete);
+}
+
+const CCompareFrame& CCompareCache::Frame(const CKLayerList& list, int index,
+                                          const CCompareSurface& surface,
+                                          const CCompareOptions& options, bool picturesArrived,
+                                          const CompareSideDrawer& draw) {
+    const LayerListPtr withLayer = CompareSourceList(list, index, CompareSide::WithLayer);
+    const LayerListPtr behind = CompareSourceList(list, index, CompareSide::Behind);
+    if (!withLayer || !behind) {
+        sides = {};
         frame = CCompareFrame{};
-        frame.area = area;
-        frame.scale = scale;
-        frame.a = RenderCompareSource(list, index, CompareSide::WithLayer, area, scale, cacheMan,
-                                      effectCache);
-        frame.b = RenderCompareSource(list, index, CompareSide::Behind, area, scale, cacheMan,
-                                      effectCache);
-        sidesKey = key;
+        return frame;
+    }
+    if (sides.surface != surface || sides.cacheMan.lock() != list.cacheMan)
+        sides = Sides{surface, list.cacheMan, {}, {}};
+    std::vector<CCompareSideJob> jobs;
+    if (!Keeps(sides.a, withLayer, picturesArrived)) {
+        sides.a.source = withLayer;
+        jobs.push_back({*withLayer, frame.a});
+    }
+    if (!Keeps(sides.b, behind, picturesArrived)) {
+        sides.b.source = behind;
+        jobs.push_back({*behind, frame.b});
+    }
+    // One pass asks for the zoom levels of both sides: a side still waiting
+    // for its own is drawn again with the other, so that they go on.
+    if (jobs.size() == 1 && !(sides.a.complete && sides.b.complete)) {
+        const bool aDrawn = &jobs.front().picture == &frame.a;
+        (aDrawn ? sides.b : sides.a).source = aDrawn ? behind : withLayer;
+        jobs.push_back(aDrawn ? CCompareSideJob{*behind, frame.b}
+                              : CCompareSideJob{*withLayer, frame.a});
+    }
+    if (!jobs.empty()) {
+        for (const CCompareSideJob& job : jobs)
+            job.picture = QImage(surface.size, surface.format);
+        const bool complete = draw(jobs);
+        for (const CCompareSideJob& job : jobs)
+            (&job.picture == &frame.a ? sides.a : sides.b).complete = complete;
         shownKey.reset();
         ++sidesMade;
     }
+    frame.complete = sides.a.complete && sides.b.complete;
     const ShownKey shown = ShownKeyOf(options);
     if (shownKey != shown) {
-        frame.shown = ComposeCompareView(frame.a, frame.b, options);
+        Compose(surface, options);
         shownKey = shown;
     }
     return frame;
 }
 
-CCompareCache::CountKey CCompareCache::CountKeyOf(const CKLayerList& list, int index,
-                                                  const CCompareOptions& options) const {
-    return {generation, &list, index, options.threshold, options.ignoreAntialiasing};
-}
-
-bool CCompareCache::HasCount(const CKLayerList& list, int index,
-                             const CCompareOptions& options) const {
-    return countKey == CountKeyOf(list, index, options);
-}
-
-const std::optional<CDiffResult>& CCompareCache::Count(const CKLayerList& list, int index,
-                                                       const CCompareOptions& options,
-                                                       CacheManPtr cacheMan,
-                                                       EffectCachePtr effectCache, bool* made) {
-    const CountKey key = CountKeyOf(list, index, options);
-    if (made)
-        *made = key != countKey;
-    if (key == countKey)
-        return count;
-    countKey = key;
-    count.reset();
-    const QRect canvas(QPoint(0, 0), list.GetCanvasSize());
-    const QImage b =
-        RenderCompareSource(list, index, CompareSide::Behind, canvas, 1, cacheMan, effectCache);
-    const QImage a =
-        RenderCompareSource(list, index, CompareSide::WithLayer, canvas, 1, cacheMan, effectCache);
-    if (a.isNull() || b.isNull())
-        return count;
-    const CDiffResult result = DiffImages(b, a, options.DiffOptions());
-    if (!result.size.isEmpty())
-        count = result;
-    return count;
+// The view's picture covers only the canvas: the checkerboard around it is
+// the same on both sides and stays as it is.
+void CCompareCache::Compose(const CCompareSurface& surface, const CCompareOptions& options) {
+    const QRect part = surface.canvasPart & frame.a.rect();
+    frame.shownAt = part.topLeft();
+    const bool composed =
+        options.mode == CompareMode::Difference || options.mode == CompareMode::Tint;
+    if (!composed || part.isEmpty()) {
+        frame.shown = QImage();
+        return;
+    }
+    // Whole, the sides are handed over as they are, their pixels shared.
+    const auto within = [&](const QImage& side) {
+        return part == side.rect() ? side : side.copy(part);
+    };
+    frame.shown = ComposeCompareView(within(frame.a), within(frame.b), options);
 }
 
 QString CompareStatusText(const CDiffResult& result) {

@@ -3,15 +3,17 @@
 #include "compare/DiffPictures.h"
 #include "compare/ImageDiff.h"
 #include "model/KLayerList.h"
+#include "render/CheckerPattern.h"
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class CApplyEffectCache;
 class CCacheMan;
 
 // What the canvas shows in place of the composite: the project itself, or one
@@ -35,53 +37,63 @@ struct CCompareOptions {
     CDiffOptions DiffOptions() const;
 };
 
-// The pictures of one view over one area of the canvas: both sides and, for
-// the difference and tint views, the picture made of them. scale is picture
-// pixels per canvas pixel (at most 1: the canvas enlarges them itself).
+// Where the canvas draws the sides: the part of the window its back buffer
+// shows, at the canvas's zoom and scroll position, over its checkerboard.
+// The sides are drawn as the canvas draws the project, from the zoom levels
+// its caches keep.
+struct CCompareSurface {
+    QSize size;
+    QImage::Format format = QImage::Format_RGB32;
+    float zoom = 1;
+    QPoint scroll;
+    int margin = 0;
+    bool seeThrough = false;
+    CCheckerPatternColors pattern;
+    // The part of the surface the canvas covers: the views' pictures lie
+    // there, the checkerboard around it stays as it is.
+    QRect canvasPart;
+    bool operator==(const CCompareSurface&) const = default;
+};
+
+// The pictures of one view on the surface: both sides and, for the
+// difference and tint views, the picture made of them over the canvas part.
 struct CCompareFrame {
-    QRect area;
-    float scale = 1;
     QImage a;
     QImage b;
     QImage shown; // null for the views that show the sides themselves
+    QPoint shownAt;
+    bool complete = true; // every picture drawn from its own zoom level
 };
 
+// Draws sides (lists of layers) into pictures of the surface's size, in one
+// pass of the canvas's caches; true when every picture was drawn from its
+// own zoom level rather than something standing in for it.
+struct CCompareSideJob {
+    const CKLayerList& source;
+    QImage& picture;
+};
+using CompareSideDrawer = std::function<bool(const std::vector<CCompareSideJob>& jobs)>;
+
 // Keeps what the views last drew, so that a repaint only draws the pictures
-// again: the sides are made afresh only when the document, the compared layer
-// or the area changes, the view's picture also when its options change, and
-// the count of the whole canvas only when the document, the layer or the
-// count's options change. The document is never changed.
+// again: a side is drawn afresh only when its layers, the surface or the
+// pictures it stood in for change, the view's picture also when its options
+// change. The document is never changed.
 class CCompareCache {
 public:
-    using CacheManPtr = std::shared_ptr<CCacheMan>;
-    using EffectCachePtr = std::shared_ptr<CApplyEffectCache>;
+    // The frame of the layer at index; picturesArrived says that pictures
+    // or zoom levels came in since the last frame, so that a side drawn with
+    // something standing in is drawn again.
+    const CCompareFrame& Frame(const CKLayerList& list, int index, const CCompareSurface& surface,
+                               const CCompareOptions& options, bool picturesArrived,
+                               const CompareSideDrawer& draw);
 
-    // The document changed: everything is made afresh.
-    void Invalidate() { ++generation; }
-
-    const CCompareFrame& Frame(const CKLayerList& list, int index, const QRect& area, float scale,
-                               const CCompareOptions& options, CacheManPtr cacheMan,
-                               EffectCachePtr effectCache);
-
-    // The count over the whole canvas at full size; empty when it cannot be
-    // made. made says whether it was made now rather than kept.
-    const std::optional<CDiffResult>& Count(const CKLayerList& list, int index,
-                                            const CCompareOptions& options, CacheManPtr cacheMan,
-                                            EffectCachePtr effectCache, bool* made = nullptr);
-    // Whether Count would give what it has without making it again.
-    bool HasCount(const CKLayerList& list, int index, const CCompareOptions& options) const;
-
-    // How many times the sides were drawn: repaints must not draw them.
+    // How many frames drew a side: repaints must not draw them.
     int SidesMade() const { return sidesMade; }
 
 private:
-    struct SidesKey {
-        int generation = -1;
-        const void* list = nullptr;
-        int index = -1;
-        QRect area;
-        float scale = 0;
-        bool operator==(const SidesKey&) const = default;
+    struct Side {
+        LayerListPtr source; // the layers it was drawn from
+        bool complete = false;
     };
     struct ShownKey {
         CompareMode mode = CompareMode::Off;
@@ -91,25 +103,25 @@ private:
         bool ignoreAntialiasing = false;
         bool operator==(const ShownKey&) const = default;
     };
-    struct CountKey {
-        int generation = -1;
-        const void* list = nullptr;
-        int index = -1;
-        double threshold = -1;
-        bool ignoreAntialiasing = false;
-        bool operator==(const CountKey&) const = default;
+    struct Sides {
+        std::optional<CCompareSurface> surface;
+        std::weak_ptr<CCacheMan> cacheMan;
+        Side a;
+        Side b;
     };
     static ShownKey ShownKeyOf(const CCompareOptions& options);
-    CountKey CountKeyOf(const CKLayerList& list, int index, const CCompareOptions& options) const;
+    bool Keeps(const Side& side, const LayerListPtr& source, bool picturesArrived) const;
+    void Compose(const CCompareSurface& surface, const CCompareOptions& options);
 
-    int generation = 0;
     int sidesMade = 0;
-    SidesKey sidesKey;
+    Sides sides;
     std::optional<ShownKey> shownKey;
     CCompareFrame frame;
-    CountKey countKey;
-    std::optional<CDiffResult> count;
 };
+
+// Do two lists draw the same: the same layers with the same values, in the
+// same order?
+bool SameLayers(const CKLayerList& a, const CKLayerList& b);
 
 // The picture a view made of two sides (the difference or the tint), or null
 // for the views that show the sides as they are.

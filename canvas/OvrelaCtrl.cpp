@@ -2,6 +2,7 @@
 #include "canvas/OvrelaCtrl.h"
 
 #include "canvas/OvrelaView.h"
+#include "canvas/PeekKey.h"
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "gui/InternalUpdateAnchor.h"
@@ -47,6 +48,8 @@ COvrelaCtrl::COvrelaCtrl(COvrelaView& view, CAppSettings& settings, QWidget* par
     arrivalsRepaint.setSingleShot(true);
     arrivalsRepaint.setInterval(arrivalsRepaintMs);
     connect(&arrivalsRepaint, &QTimer::timeout, this, &COvrelaCtrl::Invalidate);
+    connect(&counter, &CCompareCounter::changed, this, &COvrelaCtrl::RefreshCompareStatusSoon);
+    new CPeekKey(*this, peekKey, [this](bool down) { return Peek(down); });
 }
 
 // A drag cut short by the window closing still ends its edit, while the

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CompareCounter.h"
 #include "canvas/CompareView.h"
 #include "canvas/tools/CanvasTool.h"
 #include "canvas/tools/CanvasTools.h"
@@ -23,6 +24,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CAppSettings;
 class CCacheMan;
@@ -117,6 +120,7 @@ public:
         return peeking || (compare.mode == CompareMode::Blink && blinkBehind);
     }
     const CCompareCache& CompareCache() const { return compareCache; }
+    const CCompareCounter& CompareCounter() const { return counter; }
     // The document changed: the views draw their pictures afresh.
     void InvalidateCompare();
     // The status bar's count follows soon, after what changed settles.
@@ -247,16 +251,26 @@ private:
     void AddCompareCommands(CCommandTable& table);
     void AddCompareView(CCommandTable& table, int command, CompareMode mode);
     bool ComparesNow() const;
+    CCompareSurface CompareSurface(const CKLayerList& list) const;
     void PaintCompare(QPainter& painter, const CKLayerList& list, int index);
-    void PaintSwipe(QPainter& painter, const CCompareFrame& frame, const QRectF& target);
+    void PaintSurface(QPainter& painter, const QImage& picture, QPoint at = {});
+    void PaintSwipe(QPainter& painter, const CCompareFrame& frame);
     void PaintSideLabel(QPainter& painter, const QString& text, QPoint corner, bool alignRight);
     void RefreshCompareStatus();
+    void ShowCompareStatus(const QString& text);
     bool Peek(bool down);
     void ApplySwipeDirection();
 
     // Painting (OvrelaCtrl_Paint.cpp).
     QRect VisibleBufferRect() const;
+    QImage::Format BufferFormat() const;
     void RenderComposite(const LayerListPtr& list);
+    // Draws each list into its picture (the checkerboard alone for none) in
+    // one pass of the caches; the zoom levels of keep, the list the canvas
+    // shows otherwise, are kept too. True when nothing stood in for a picture.
+    bool RenderLists(const std::vector<std::pair<const CKLayerList*, QImage*>>& jobs,
+                     const CKLayerList* keep = nullptr);
+    void KeepLevelsOf(const CKLayerList& list);
     // Repaints when pictures decoded on other threads arrive in cacheMan.
     void ListenTo(CCacheMan& cacheMan);
     void RefreshWhenReady();
@@ -299,12 +313,13 @@ private:
 
     CCompareOptions compare;
     CCompareCache compareCache;
+    CCompareCounter counter;
     QTimer blinkTimer;
     bool blinkBehind = false;
     bool peeking = false;
     bool statusScheduled = false;
     QString compareStatus;
-    // The back buffer holds the checkerboard alone, for a compare view.
+    // A compare view was painted last, not the back buffer.
     bool bufferHoldsCompare = false;
     bool seeThrough = false;
 };

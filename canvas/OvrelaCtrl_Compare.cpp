@@ -7,6 +7,7 @@
 #include "canvas/tools/SwipeTool.h"
 #include "compare/CompareSources.h"
 #include "document/OvrelaDoc.h"
+#include "gui/AppSettings.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
 #include "model/UserPrompt.h"
@@ -46,7 +47,6 @@ void COvrelaCtrl::AddCompareCommands(CCommandTable& table) {
             command,
             [this, toggle] {
                 toggle();
-                compositeDirty = true;
                 ApplySwipeDirection();
                 Invalidate();
                 RefreshCompareStatusSoon();
@@ -110,7 +110,6 @@ void COvrelaCtrl::SetCompareMode(CompareMode mode) {
     else if (toolId == CanvasToolId::Swipe)
         SetTool(CanvasToolId::Select);
     ApplySwipeDirection();
-    compositeDirty = true;
     Invalidate();
     RefreshCompareStatusSoon();
 }
@@ -131,8 +130,9 @@ void COvrelaCtrl::ApplySwipeDirection() {
         swipe->SetHorizontal(compare.horizontalDivider);
 }
 
+// The sides follow the document by themselves: each is drawn again when its
+// layers differ from those it was drawn from.
 void COvrelaCtrl::InvalidateCompare() {
-    compareCache.Invalidate();
     RefreshCompareStatusSoon();
 }
 
@@ -152,7 +152,6 @@ bool COvrelaCtrl::Peek(bool down) {
         blinkBehind = false;
         blinkTimer.start(compare.blinkInterval);
     }
-    compositeDirty = true;
     Invalidate();
     return true;
 }
@@ -165,39 +164,67 @@ void COvrelaCtrl::keyReleaseEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
+// Where the sides are drawn: the part of the window the back buffer would
+// show, and in it the part the canvas covers.
+CCompareSurface COvrelaCtrl::CompareSurface(const CKLayerList& list) const {
+    CCompareSurface surface;
+    surface.size = VisibleBufferRect().size();
+    surface.format = BufferFormat();
+    surface.zoom = geometry.Factor();
+    surface.scroll = geometry.ScrollPosition();
+    surface.margin = CCanvasGeometry::margin;
+    surface.seeThrough = seeThrough;
+    surface.pattern = settings.CurrentPattern();
+    const double scale = std::min(surface.zoom, 1.0f);
+    const QPointF origin(surface.margin - surface.scroll.x(), surface.margin - surface.scroll.y());
+    surface.canvasPart = QRectF(origin, QSizeF(list.GetCanvasSize()) * scale).toAlignedRect() &
+                         QRect(QPoint(0, 0), surface.size);
+    return surface;
+}
+
+// The sides are drawn as the canvas draws the project, from its zoom levels,
+// and only when they changed; a repaint otherwise only copies them.
 void COvrelaCtrl::PaintCompare(QPainter& painter, const CKLayerList& list, int index) {
-    COvrelaDoc* doc = Document();
-    const float factor = geometry.Factor();
-    const QSize client = geometry.ClientSize();
-    const KPointF first = geometry.ClientToDoc(QPointF(0, 0));
-    const KPointF last = geometry.ClientToDoc(QPointF(client.width(), client.height()));
-    const QRect canvas(QPoint(0, 0), list.GetCanvasSize());
-    const QRect area = QRect(QPoint(int(std::floor(first.x)), int(std::floor(first.y))),
-                             QPoint(int(std::ceil(last.x)), int(std::ceil(last.y))))
-                           .intersected(canvas);
-    if (area.isEmpty() || !doc)
-        return;
-    const float scale = std::min(factor, 1.0f);
-    const EffectCachePtr effects =
-        doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
+    const bool arrived = compositeDirty;
+    compositeDirty = false;
     const CCompareFrame& frame =
-        compareCache.Frame(list, index, area, scale, compare, doc->cacheMan, effects);
-    const KPointF origin = geometry.DocToClient(KPointF(float(area.x()), float(area.y())));
-    const QRectF target(QPointF(origin.x, origin.y),
-                        QSizeF(area.width() * factor, area.height() * factor));
+        compareCache.Frame(list, index, CompareSurface(list), compare, arrived,
+                           [this, &list](const std::vector<CCompareSideJob>& jobs) {
+                               std::vector<std::pair<const CKLayerList*, QImage*>> lists;
+                               for (const CCompareSideJob& job : jobs)
+                                   lists.emplace_back(&job.source, &job.picture);
+                               return RenderLists(lists, &list);
+                           });
+    compositeComplete = frame.complete;
     const bool sideOnly = peeking || compare.mode == CompareMode::Blink;
     if (sideOnly) {
         const bool behind = ShowsBehind();
-        painter.drawImage(target, behind ? frame.b : frame.a);
+        PaintSurface(painter, behind ? frame.b : frame.a);
         PaintSideLabel(painter, behind ? SideB() : SideA(), QPoint(8, 8), false);
     } else if (compare.mode == CompareMode::Swipe) {
-        PaintSwipe(painter, frame, target);
-    } else if (!frame.shown.isNull()) {
-        painter.drawImage(target, frame.shown);
+        PaintSwipe(painter, frame);
+    } else {
+        // Around the canvas the sides show the same checkerboard.
+        const int n = geometry.Magnification();
+        const QRect shown(frame.shownAt * n, frame.shown.size() * n);
+        painter.save();
+        painter.setClipRegion(QRegion(viewport()->rect()) - shown);
+        PaintSurface(painter, frame.a);
+        painter.restore();
+        PaintSurface(painter, frame.shown, frame.shownAt);
     }
 }
 
-void COvrelaCtrl::PaintSwipe(QPainter& painter, const CCompareFrame& frame, const QRectF& target) {
+// A picture of the surface copied to the window as the back buffer is,
+// enlarged by the magnification.
+void COvrelaCtrl::PaintSurface(QPainter& painter, const QImage& picture, QPoint at) {
+    if (picture.isNull())
+        return;
+    const int n = geometry.Magnification();
+    painter.drawImage(QRect(at * n, picture.size() * n), picture);
+}
+
+void COvrelaCtrl::PaintSwipe(QPainter& painter, const CCompareFrame& frame) {
     const auto* swipe = dynamic_cast<const CSwipeTool*>(tool.get());
     const QSize client = geometry.ClientSize();
     const bool across = compare.horizontalDivider;
@@ -208,9 +235,9 @@ void COvrelaCtrl::PaintSwipe(QPainter& painter, const CCompareFrame& frame, cons
                                  : QRect(at, 0, client.width() - at, client.height());
     painter.save();
     painter.setClipRect(sideOfA);
-    painter.drawImage(target, frame.a);
+    PaintSurface(painter, frame.a);
     painter.setClipRect(sideOfB);
-    painter.drawImage(target, frame.b);
+    PaintSurface(painter, frame.b);
     painter.restore();
     painter.setPen(QPen(Qt::white, 3));
     const QLine divider =
@@ -244,35 +271,42 @@ void COvrelaCtrl::RefreshCompareStatusSoon() {
     QTimer::singleShot(0, this, [this] { RefreshCompareStatus(); });
 }
 
-// The count covers the whole canvas at full size; made only when the
-// document, the layer or the count's options changed, with the wait cursor.
+// The count covers the whole canvas at full size and is made on a picture
+// worker; the status bar says so until it arrives.
 void COvrelaCtrl::RefreshCompareStatus() {
     statusScheduled = false;
-    QString text;
     COvrelaDoc* doc = Document();
     const LayerListPtr list = doc ? doc->Current() : nullptr;
     const std::optional<int> index = list ? CompareLayerIndex(*list) : std::nullopt;
     if (compare.mode == CompareMode::Off || !index || !doc->cacheMan) {
-        text.clear();
-    } else if (doc->InteractionOpen()) {
-        // A drag or a slider changes the layer many times a second: the
-        // count waits until it ends.
-        QTimer::singleShot(250, this, [this] { RefreshCompareStatusSoon(); });
+        counter.Cancel();
+        ShowCompareStatus({});
         return;
-    } else {
-        const bool waits = !compareCache.HasCount(*list, *index, compare);
-        if (waits)
-            doc->Prompt().BeginWait();
-        const EffectCachePtr effects =
-            doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
-        const std::optional<CDiffResult>& count =
-            compareCache.Count(*list, *index, compare, doc->cacheMan, effects);
-        if (waits)
-            doc->Prompt().EndWait();
-        text = count ? CompareStatusText(*count) : tr("比較できません");
     }
-    if (text != compareStatus) {
-        compareStatus = text;
-        Q_EMIT compareStatusChanged(text);
+    // A drag or a slider changes the layer many times a second, and a file
+    // still being written cannot be read: the count waits until they end.
+    if (doc->InteractionOpen() ||
+        !counter.Request(*list, *index, compare.DiffOptions(), *doc->cacheMan)) {
+        QTimer::singleShot(250, this, [this] { RefreshCompareStatusSoon(); });
+        ShowCompareStatus(tr("差分を数えています…"));
+        return;
     }
+    switch (counter.Status()) {
+    case CCompareCounter::State::Counted:
+        ShowCompareStatus(CompareStatusText(*counter.Result()));
+        break;
+    case CCompareCounter::State::Failed:
+        ShowCompareStatus(tr("比較できません"));
+        break;
+    default:
+        ShowCompareStatus(tr("差分を数えています…"));
+        break;
+    }
+}
+
+void COvrelaCtrl::ShowCompareStatus(const QString& text) {
+    if (text == compareStatus)
+        return;
+    compareStatus = text;
+    Q_EMIT compareStatusChanged(text);
 }

@@ -8,30 +8,33 @@
 #include "document/OvrelaDoc.h"
 #include "gui/AppSettings.h"
 #include "imaging/CacheMan.h"
+#include "model/KLayerI.h"
 #include "model/UserPrompt.h"
 #include "render/ApplyEffectCache.h"
 
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+
 void COvrelaCtrl::paintEvent(QPaintEvent*) {
     const COvrelaDoc* doc = Document();
     const LayerListPtr list = doc ? tool->Shown(doc->Current()) : nullptr;
-    // A compare view keeps only the checkerboard in the buffer and draws its
-    // own pictures over it; a tool's preview may come or go with no change of
-    // the document.
+    // A compare view draws its own pictures in place of the back buffer's;
+    // a tool's preview may come or go with no change of the document.
     const std::optional<int> compared =
         list && ComparesNow() ? CompareLayerIndex(*list) : std::nullopt;
-    if (compositeDirty || bufferHoldsCompare != compared.has_value() ||
-        (!compared && renderedList.lock() != list))
-        RenderComposite(compared ? nullptr : list);
-    bufferHoldsCompare = compared.has_value();
     QPainter painter(viewport());
-    const int n = geometry.Magnification();
-    const QRect shown = VisibleBufferRect();
-    painter.drawImage(QRect(0, 0, shown.width() * n, shown.height() * n), backBuffer, shown);
-    if (compared)
+    if (compared) {
         PaintCompare(painter, *list, *compared);
+    } else {
+        if (compositeDirty || bufferHoldsCompare || renderedList.lock() != list)
+            RenderComposite(list);
+        const int n = geometry.Magnification();
+        const QRect shown = VisibleBufferRect();
+        painter.drawImage(QRect(0, 0, shown.width() * n, shown.height() * n), backBuffer, shown);
+    }
+    bufferHoldsCompare = compared.has_value();
     if (list && (pointerOverApp || tool->Dragging()))
         tool->PaintOverlay(painter, *list);
 }
@@ -41,14 +44,16 @@ QRect COvrelaCtrl::VisibleBufferRect() const {
     const int n = geometry.Magnification();
     const QSize client = geometry.ClientSize();
     const QSize visible((client.width() + n - 1) / n, (client.height() + n - 1) / n);
-    return QRect(QPoint(0, 0), visible.boundedTo(backBuffer.size()));
+    return QRect(QPoint(0, 0), visible.boundedTo(geometry.BackBufferSize()));
+}
+
+QImage::Format COvrelaCtrl::BufferFormat() const {
+    return seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
 void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
-    const QImage::Format format =
-        seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (backBuffer.size() != geometry.BackBufferSize() || backBuffer.format() != format)
-        backBuffer = QImage(geometry.BackBufferSize(), format);
+    if (backBuffer.size() != geometry.BackBufferSize() || backBuffer.format() != BufferFormat())
+        backBuffer = QImage(geometry.BackBufferSize(), BufferFormat());
     compositeDirty = false;
     compositeComplete = true;
     renderedList = list;
@@ -58,11 +63,19 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     // The part of the buffer the window shows; nothing else is drawn.
     QImage surface(backBuffer.bits(), visible.width(), visible.height(), backBuffer.bytesPerLine(),
                    backBuffer.format());
+    compositeComplete = RenderLists({{list.get(), &surface}});
+}
+
+// Every list into its surface, in one pass of the caches, so that the zoom
+// levels one of them uses are kept for the others.
+bool COvrelaCtrl::RenderLists(const std::vector<std::pair<const CKLayerList*, QImage*>>& jobs,
+                              const CKLayerList* keep) {
     COvrelaDoc* doc = Document();
-    if (!list || !doc || !doc->cacheMan) {
-        DrawCheckerboard(surface, settings.CurrentPattern(), geometry.ScrollPosition(),
-                         QRegion(surface.rect()));
-        return;
+    if (!doc || !doc->cacheMan) {
+        for (const auto& job : jobs)
+            DrawCheckerboard(*job.second, settings.CurrentPattern(), geometry.ScrollPosition(),
+                             QRegion(job.second->rect()));
+        return true;
     }
     const EffectCachePtr effects =
         doc->effectCache ? doc->effectCache : std::make_shared<CApplyEffectCache>();
@@ -75,7 +88,9 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
     const CImageResizeCacheHandle endResizePass(&resizeCache);
     const CLowResCacheHandle endLowResPass(&lowResCache);
     const CApplyEffectCacheHandle endEffectPass(effects.get(), false);
-    const CResizeDrag resizing = tool->Resizing();
+    // A compare view's sides number their layers anew: the layer being
+    // resized is the canvas's own list's.
+    const CResizeDrag resizing = keep ? CResizeDrag{} : tool->Resizing();
     const CCompositeScene scene{
         {geometry.Factor(), geometry.ScrollPosition(), CCanvasGeometry::margin, seeThrough},
         settings.CurrentPattern(),
@@ -91,9 +106,28 @@ void COvrelaCtrl::RenderComposite(const LayerListPtr& list) {
         resizing.index,
         resizing.dragStartCentre,
         backgroundWork ? &levels : nullptr};
-    compositeComplete = ::RenderComposite(surface, *list, scene);
+    bool complete = true;
+    for (const auto& [list, surface] : jobs) {
+        if (list)
+            complete &= ::RenderComposite(*surface, *list, scene);
+        else
+            DrawCheckerboard(*surface, settings.CurrentPattern(), geometry.ScrollPosition(),
+                             QRegion(surface->rect()));
+    }
+    if (keep)
+        KeepLevelsOf(*keep);
     levels.EndPass();
     opaqueAreas.EndPass();
+    return complete;
+}
+
+// The zoom levels the list's pictures have now stay for when it is shown again.
+void COvrelaCtrl::KeepLevelsOf(const CKLayerList& list) {
+    const float scale = std::min(geometry.Factor(), 1.0f);
+    for (const LayerPtr& layer : list.layers) {
+        if (const auto* image = dynamic_cast<const CKLayerI*>(layer.get()); image && !layer->hidden)
+            resizeCache.Find(*image, scale);
+    }
 }
 
 void COvrelaCtrl::SetBackgroundWork(bool on) {

@@ -32,6 +32,13 @@ private:
 // A straight ARGB pixel laid over white.
 inline void OnWhite(uint32_t p, int& r, int& g, int& b) {
     const int alpha = int(p >> 24);
+    // Opaque, as the canvas's pictures are: the blend leaves every channel.
+    if (alpha == 255) {
+        r = int(p >> 16 & 0xFF);
+        g = int(p >> 8 & 0xFF);
+        b = int(p & 0xFF);
+        return;
+    }
     const auto blend = [alpha](int channel) { return 255 - ((255 - channel) * alpha + 127) / 255; };
     r = blend(int(p >> 16 & 0xFF));
     g = blend(int(p >> 8 & 0xFF));

@@ -391,6 +391,10 @@
         <source>%1を開けません。</source>
         <translation>Cannot open %1.</translation>
     </message>
+    <message>
+        <source>差分を数えています…</source>
+        <translation>Counting the differences…</translation>
+    </message>
 </context>
 <context>
     <name>COvrelaDoc</name>

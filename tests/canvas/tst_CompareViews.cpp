@@ -4,8 +4,10 @@
 #include "canvas/OvrelaViewBar.h"
 #include "gui/CommandIds.h"
 #include "gui/CommandTable.h"
+#include "gui/WindowMessages.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QSignalSpy>
@@ -66,6 +68,32 @@ bool Looks(QRgb c, const QString& kind) {
 constexpr int viewCommands[] = {
     ID_COMPARE_DIFFERENCE, ID_COMPARE_BLINK,        ID_COMPARE_SWIPE,        ID_COMPARE_TINT,
     ID_COMPARE_AMPLIFIED,  ID_COMPARE_SWIPE_ACROSS, ID_COMPARE_MAGENTA_GREEN};
+
+QString LastText(const QSignalSpy& spy) {
+    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+}
+
+// A picture with a different colour in every pixel.
+QImage Pattern(int width, int height, int seed) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 5 + seed) & 255, (x + y) & 255));
+    }
+    return picture;
+}
+
+// The window once nothing stands in for a picture any more.
+QImage Completed(CanvasKit& kit) {
+    QDeadlineTimer deadline(10000);
+    kit.Viewport()->repaint();
+    while (!(kit.Ctrl().CompositeComplete() && !kit.Ctrl().IsCompositeDirty()) &&
+           !deadline.hasExpired()) {
+        QTest::qWait(10);
+        kit.Viewport()->repaint();
+    }
+    return kit.Grab();
+}
 
 QByteArray Saved(CanvasKit& kit, const QString& name) {
     const QString path = kit.tmp.filePath(name);
@@ -239,6 +267,31 @@ private Q_SLOTS:
         QCOMPARE(Saved(kit, QStringLiteral("after.ovr")), before);
     }
 
+    // The views follow a drag of the compared layer step by step, not only
+    // once it ends.
+    void viewFollowsADrag_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("blink") << int(ID_COMPARE_BLINK);
+        QTest::newRow("difference") << int(ID_COMPARE_DIFFERENCE);
+    }
+    void viewFollowsADrag() {
+        QFETCH(int, command);
+        CompareKit kit;
+        kit.Ctrl().SetCompareSettings(0.1, false, 2000);
+        kit.Run(command);
+        const QRgb before = kit.Shown(150, 150);
+        kit.PointerOverApp(true);
+        kit.Press(kit.At(100, 100));
+        for (int step = 1; step <= 4; ++step)
+            kit.MoveTo(kit.At(100 + 10 * step, 100 + 10 * step));
+        // The blue square now covers (100, 100) to (180, 180).
+        const QRgb during = kit.Shown(150, 150);
+        kit.Release(kit.At(140, 140));
+        QVERIFY(!kit.Ctrl().ShowsBehind());
+        QVERIFY(during != before);
+        QCOMPARE(during, kit.Inside());
+    }
+
     // Repaints draw the kept pictures; only a change of the document or of
     // what is compared draws the sides again.
     void repaintsKeepTheSides() {
@@ -264,12 +317,89 @@ private Q_SLOTS:
         CompareKit kit;
         QSignalSpy status(&kit.Ctrl(), &COvrelaCtrl::compareStatusChanged);
         kit.Run(ID_COMPARE_DIFFERENCE);
-        QTRY_VERIFY(!status.isEmpty());
-        const QString text = status.last().at(0).toString();
+        QTRY_VERIFY(!status.isEmpty() && LastText(status).contains(u'%'));
+        const QString text = LastText(status);
         QVERIFY2(text.contains(QStringLiteral("6,400")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("16.00 %")), qPrintable(text));
         kit.Run(ID_COMPARE_OFF);
         QTRY_VERIFY(status.last().at(0).toString().isEmpty());
+    }
+
+    // The count is made on a worker: the status bar says so until it arrives,
+    // and the window never shows the wait cursor. A count kept serves while
+    // nothing it depends on changes.
+    void countArrivesLater() {
+        CompareKit kit;
+        QSignalSpy status(&kit.Ctrl(), &COvrelaCtrl::compareStatusChanged);
+        kit.Run(ID_COMPARE_DIFFERENCE);
+        QTRY_VERIFY(LastText(status).contains(u'%'));
+        QVERIFY(!status.first().at(0).toString().isEmpty());
+        QVERIFY(!status.first().at(0).toString().contains(u'%'));
+        QCOMPARE(kit.prompt.waits, 0);
+        const int started = kit.Ctrl().CompareCounter().Started();
+        kit.Run(ID_COMPARE_TINT);
+        kit.Select({2});
+        kit.Run(ID_COMPARE_OFF);
+        kit.Run(ID_COMPARE_SWIPE);
+        QApplication::processEvents();
+        QCOMPARE(kit.Ctrl().CompareCounter().Started(), started);
+        QVERIFY(LastText(status).contains(QStringLiteral("6,400")));
+    }
+
+    // Of two requests in a row only the newer one's count is heard.
+    void newerCountTakesThePlaceOfTheOlder() {
+        CompareKit kit;
+        CCompareCounter counter;
+        QSignalSpy changed(&counter, &CCompareCounter::changed);
+        CDiffOptions options;
+        QVERIFY(counter.Request(*kit.List(), 2, options, *kit.doc.cacheMan));
+        QCOMPARE(counter.Status(), CCompareCounter::State::Counting);
+        options.threshold = 1;
+        QVERIFY(counter.Request(*kit.List(), 2, options, *kit.doc.cacheMan));
+        QCOMPARE(counter.Started(), 2);
+        QTRY_COMPARE(counter.Status(), CCompareCounter::State::Counted);
+        QCOMPARE(counter.Result()->differing, qint64(0));
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 1);
+        // The same request again is answered from what is kept.
+        QVERIFY(counter.Request(*kit.List(), 2, options, *kit.doc.cacheMan));
+        QCOMPARE(counter.Started(), 2);
+        QCOMPARE(counter.Status(), CCompareCounter::State::Counted);
+    }
+
+    // The sides are drawn as the canvas draws the project, from the zoom
+    // levels it keeps: at 50 %, A of the front picture is the canvas's own
+    // picture, and B that of the project without it.
+    void sidesAreTheCanvassPictures() {
+        CanvasKit kit;
+        kit.AddImage(Pattern(300, 200, 3));
+        kit.AddImage(Pattern(160, 120, 71), QPoint(40, 30));
+        kit.Select({2});
+        SendAppMessage(&kit.Ctrl(), SetZoomMessage{2});
+        const QImage normal = Completed(kit);
+        const int waits = kit.prompt.waits;
+        CCommandTable commands;
+        kit.Ctrl().SetCommandTable(&commands);
+        kit.Ctrl().SetCompareSettings(0.1, false, 2000);
+        commands.Run(ID_COMPARE_BLINK);
+        const QImage a = Completed(kit);
+        QVERIFY(!kit.Ctrl().ShowsBehind()); // the blink still shows A
+        kit.Ctrl().setFocus();
+        QTest::keyPress(&kit.Ctrl(), Qt::Key_B);
+        const QImage b = Completed(kit);
+        QTest::keyRelease(&kit.Ctrl(), Qt::Key_B);
+        // Neither the sides nor the count showed the wait cursor.
+        QCOMPARE(kit.prompt.waits, waits);
+        commands.Run(ID_COMPARE_OFF);
+        kit.doc.DoEdit(nullptr, HINT_ALL, [](CKLayerList& list) { list.layers[2]->hidden = true; });
+        const QImage behind = Completed(kit);
+        // Below the side's label; the view bar's compare row leaves the
+        // canvas lower while a view is shown.
+        const QRect compared =
+            QRect(0, 60, normal.width(), normal.height() - 60) & a.rect() & b.rect();
+        QCOMPARE(a.copy(compared), normal.copy(compared));
+        QCOMPARE(b.copy(compared), behind.copy(compared));
+        QVERIFY(a.copy(compared) != b.copy(compared));
     }
 
     // The threshold in the view bar: at 1 nothing counts as different.
