@@ -5,7 +5,6 @@
 #include "imaging/MemoryCeiling.h"
 #include "imaging/Prefetcher.h"
 #include "imaging/RasterTarget.h"
-#include "model/Geometry.h"
 #include "model/KLayerC.h"
 #include "model/KLayerF.h"
 #include "model/KLayerI.h"
@@ -54,33 +53,6 @@ QImage PictureOf(const CCompareCountWork& work, const CKLayerI& layer, QByteArra
     bool flipH = false;
     EffectiveFlips(layer, flipV, flipH);
     return MakeEffectVariant(picture, layer.negative, flipV, flipH);
-}
-
-// As the compositor draws an image layer.
-void DrawImage(CRasterTarget& target, const CKLayerI& layer, const QImage& picture) {
-    float angle = 0;
-    bool flipV = false;
-    bool flipH = false;
-    layer.GetEffectiveRotation(angle, flipV, flipH);
-    const int saved = target.Save();
-    if (layer.interpolate)
-        target.SetInterpolation(InterpolationMode::HighQualityBilinear);
-    if (!picture.isNull()) {
-        const QTransform matrix = ImageLayerMatrix(
-            float(layer.x), float(layer.y), picture.width(), picture.height(), layer.scaleX,
-            layer.scaleY, layer.rotation != 0, DegreesFromHundredths(angle));
-        target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()), matrix,
-                         OpacityFactor(layer.opacity));
-    }
-    target.Restore(saved);
-}
-
-void DrawFill(CRasterTarget& target, const CKLayerF& layer) {
-    const QRect rect = layer.GetBounds();
-    if (layer.ellipse)
-        target.FillEllipse(rect, layer.color);
-    else
-        target.FillRectangle(rect, layer.color);
 }
 
 } // namespace
@@ -142,9 +114,9 @@ QImage DrawCountSide(const CCompareCountWork& work, const CKLayerList& side) {
         if (!IsDrawn(layer))
             continue;
         if (const auto* image = dynamic_cast<const CKLayerI*>(&layer))
-            DrawImage(target, *image, PictureOf(work, *image, bytes));
+            DrawImageLayerPicture(target, *image, PictureOf(work, *image, bytes));
         else if (const auto* fill = dynamic_cast<const CKLayerF*>(&layer))
-            DrawFill(target, *fill);
+            DrawFillLayer(target, *fill);
     }
     return picture.convertToFormat(QImage::Format_ARGB32);
 }

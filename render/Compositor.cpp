@@ -36,33 +36,24 @@ float OpacityFactor(float opacity) {
     return opacity < 100 ? std::clamp(opacity * 0.01f, 0.0f, 1.0f) : 1.0f;
 }
 
-namespace {
-
-// False when the layer's picture could not be obtained because its store file
-// is missing.
-bool DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCache& effects,
-                    const std::shared_ptr<const CKLayerI>& layer) {
+void DrawImageLayerPicture(CRasterTarget& target, const CKLayerI& layer, const QImage& picture) {
+    if (picture.isNull())
+        return;
     float angle = 0;
     bool flipV = false;
     bool flipH = false;
-    layer->GetEffectiveRotation(angle, flipV, flipH);
+    layer.GetEffectiveRotation(angle, flipV, flipH);
     const int saved = target.Save();
-    if (layer->interpolate)
+    if (layer.interpolate)
         target.SetInterpolation(InterpolationMode::HighQualityBilinear);
-    const QImage picture = effects.GetPicture(cacheMan, layer);
-    if (!picture.isNull()) {
-        // The stored rotation, not the folded angle, picks the unturned case: a
-        // half turn becomes both flips and a turn by 0 about the centre.
-        const QTransform matrix = ImageLayerMatrix(
-            float(layer->x), float(layer->y), picture.width(), picture.height(), layer->scaleX,
-            layer->scaleY, layer->rotation != 0, DegreesFromHundredths(angle));
-        target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()), matrix,
-                         OpacityFactor(layer->opacity));
-    }
+    // The stored rotation, not the folded angle, picks the unturned case: a
+    // half turn becomes both flips and a turn by 0 about the centre.
+    const QTransform matrix = ImageLayerMatrix(float(layer.x), float(layer.y), picture.width(),
+                                               picture.height(), layer.scaleX, layer.scaleY,
+                                               layer.rotation != 0, DegreesFromHundredths(angle));
+    target.DrawImage(picture, QRectF(-0.5, -0.5, picture.width(), picture.height()), matrix,
+                     OpacityFactor(layer.opacity));
     target.Restore(saved);
-    // A picture that came damaged with its project is no loss of ours; one
-    // whose store file is gone is.
-    return !picture.isNull() || cacheMan.GetStore().FindFile(layer->imageKey).has_value();
 }
 
 void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
@@ -71,6 +62,19 @@ void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer) {
         target.FillEllipse(rect, layer.color);
     else
         target.FillRectangle(rect, layer.color);
+}
+
+namespace {
+
+// False when the layer's picture could not be obtained because its store file
+// is missing.
+bool DrawImageLayer(CRasterTarget& target, CCacheMan& cacheMan, CApplyEffectCache& effects,
+                    const std::shared_ptr<const CKLayerI>& layer) {
+    const QImage picture = effects.GetPicture(cacheMan, layer);
+    DrawImageLayerPicture(target, *layer, picture);
+    // A picture that came damaged with its project is no loss of ours; one
+    // whose store file is gone is.
+    return !picture.isNull() || cacheMan.GetStore().FindFile(layer->imageKey).has_value();
 }
 
 bool HasTransparency(const QImage& image) {

@@ -11,6 +11,8 @@
 class CApplyEffectCache;
 class CCacheMan;
 class CKLayer;
+class CKLayerF;
+class CKLayerI;
 class CKLayerList;
 class CRasterTarget;
 
@@ -24,6 +26,13 @@ QTransform ImageLayerMatrix(float x, float y, int w, int h, float sx, float sy, 
 // The factor every source alpha is multiplied by: opacity in percent taken to
 // 0 .. 1; from 100 on the picture is drawn as it is.
 float OpacityFactor(float opacity);
+
+// Draws the picture of an image layer (its decoded picture, or the effect
+// variant of it) where the layer puts it: scaled, turned, with its opacity and
+// interpolation. A null picture draws nothing.
+void DrawImageLayerPicture(CRasterTarget& target, const CKLayerI& layer, const QImage& picture);
+// Fills a rectangle or ellipse layer's box with its colour.
+void DrawFillLayer(CRasterTarget& target, const CKLayerF& layer);
 
 // Does a render pass draw the layer above the canvas: is it marked and not
 // hidden? (The canvas is drawn whenever it is marked.)
