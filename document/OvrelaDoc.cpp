@@ -2,6 +2,7 @@
 
 #include "imaging/CacheMan.h"
 #include "imaging/Platform.h"
+#include "imaging/SourceFile.h"
 #include "model/Archive.h"
 #include "model/DocView.h"
 #include "model/FileErrors.h"
@@ -144,6 +145,7 @@ bool COvrelaDoc::ReadProjectFile(const QString& path) {
         return true; // an empty file is an empty project
     try {
         CArchive ar(file, CArchive::Load);
+        ar.pictureSource = CSourceFile::Share(fd);
         Serialize(ar);
         return true;
     } catch (const CArchiveException& e) {

@@ -6,7 +6,9 @@
 #include "imaging/PictureWorkers.h"
 #include "imaging/Platform.h"
 #include "imaging/ReducedDecode.h"
+#include "imaging/SourceFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -43,23 +45,15 @@ bool EncodeIntoReservedFile(const QString& path, const QImage& picture) {
     return file.write(png) == png.size() && file.flush();
 }
 
-std::future<bool> WriteOnAnotherThread(const QString& path, const QByteArray& bytes) {
+// Runs a store file's writing on a thread of its own, or here when no thread
+// can be made.
+template <typename Write> std::shared_future<bool> OnAnotherThread(Write write) {
     try {
-        return std::async(std::launch::async, WriteReservedFile, path, bytes);
+        return std::async(std::launch::async, write).share();
     } catch (const std::system_error&) {
         std::promise<bool> done;
-        done.set_value(WriteReservedFile(path, bytes));
-        return done.get_future();
-    }
-}
-
-std::future<bool> EncodeOnAnotherThread(const QString& path, const QImage& picture) {
-    try {
-        return std::async(std::launch::async, EncodeIntoReservedFile, path, picture);
-    } catch (const std::system_error&) {
-        std::promise<bool> done;
-        done.set_value(EncodeIntoReservedFile(path, picture));
-        return done.get_future();
+        done.set_value(write());
+        return done.get_future().share();
     }
 }
 
@@ -236,7 +230,43 @@ BitmapPtr CCacheMan::StoreInBackground(const BitmapPtr& holder, QString& outKey)
 }
 
 void CCacheMan::WriteInBackground(const QString& key, const QString& path, const QImage& picture) {
-    pending.push_back(PendingWrite{key, path, picture, EncodeOnAnotherThread(path, picture)});
+    pending.push_back(PendingWrite{key, path, picture, OnAnotherThread([path, picture] {
+                                       return EncodeIntoReservedFile(path, picture);
+                                   }),
+                                   std::nullopt});
+}
+
+bool CCacheMan::AddStoreFileFrom(const std::shared_ptr<const CSourceFile>& source, qint64 offset,
+                                 qint64 length, QString& outKey) {
+    outKey.clear();
+    HealStore();
+    SettleWrites(false);
+    const auto name = store.NewFileName();
+    const auto path = name ? store.FullPath(*name) : std::nullopt;
+    if (!source || !path)
+        return false;
+    QBuffer head;
+    head.setData(source->Read(offset, std::min(length, headBytes)));
+    head.open(QIODevice::ReadOnly);
+    CopyInBackground(*name, *path, CopiedPart{source, offset, length, ReadImageSize(head)});
+    outKey = *name;
+    return true;
+}
+
+void CCacheMan::CopyInBackground(const QString& key, const QString& path, const CopiedPart& part) {
+    // One copy at a time, in the order the project names them: the first
+    // pictures are whole soonest, and the copies never crowd out the
+    // interface thread and the decodes.
+    lastCopy = OnAnotherThread([path, source = part.source, offset = part.offset,
+                                length = part.length, previous = lastCopy]() mutable {
+        if (previous.valid())
+            previous.wait();
+        previous = {};
+        const bool copied = source->CopyInto(offset, length, path);
+        source.reset(); // the project file closes once no copy needs it
+        return copied;
+    });
+    pending.push_back(PendingWrite{key, path, QImage(), lastCopy, part});
 }
 
 void CCacheMan::FinishWrites() {
@@ -292,8 +322,13 @@ void CCacheMan::HealStore() {
     const auto hold = [&](const QString& key, const QImage& picture) {
         held.emplace(key.toUpper(), std::pair{key, picture});
     };
-    for (const PendingWrite& write : pending)
-        hold(write.key, write.picture);
+    std::vector<std::pair<QString, CopiedPart>> copies; // copied again from their source
+    for (const PendingWrite& write : pending) {
+        if (write.copiedFrom)
+            copies.emplace_back(write.key, *write.copiedFrom);
+        else
+            hold(write.key, write.picture);
+    }
     for (const auto& item : items)
         hold(item->key, item->holder->Bitmap());
     for (const auto& item : unwritten)
@@ -309,6 +344,11 @@ void CCacheMan::HealStore() {
             WriteInBackground(key, *path, picture);
         else
             WriteAgain(key, picture); // remembered as unwritten when it fails
+    }
+    for (const auto& [key, part] : copies) {
+        const auto path = store.FullPath(key);
+        if (path && os::CreateNewFile(*path) == 0)
+            CopyInBackground(key, *path, part);
     }
 }
 
@@ -363,21 +403,17 @@ void CCacheMan::Prefetch(const QStringList& keys) {
         if (cached.contains(key, Qt::CaseInsensitive) || prefetcher.IsQueued(key) ||
             IsDecoding(key))
             continue;
-        FinishWrite(key); // a file still being written would not decode
-        const auto path = store.FindFile(key);
-        if (!path)
-            continue;
         // The header tells the size; decoding tells whether the file is good.
-        const QSize size = ReadImageFileSize(*path);
-        if (!IsDecodableSize(size))
+        const std::optional<StoreFile> file = FindStoreFile(key);
+        if (!file || !IsDecodableSize(file->size))
             continue; // the decoder would refuse it too
-        sum += qint64(size.width()) * size.height() * 4;
+        sum += qint64(file->size.width()) * file->size.height() * 4;
         if (sum >= budget)
             return;
         if (background)
-            StartDecode(key, *path, size, false);
+            StartDecode(key, file->path, file->size, false, file->ready);
         else
-            prefetcher.Queue(key, *path);
+            prefetcher.Queue(key, file->path);
     }
 }
 
@@ -420,7 +456,23 @@ std::optional<QSize> CCacheMan::AddPictureFile(const QString& path, QString& out
     return size;
 }
 
-void CCacheMan::StartDecode(const QString& key, const QString& path, QSize size, bool added) {
+std::optional<CCacheMan::StoreFile> CCacheMan::FindStoreFile(const QString& key) {
+    if (background) {
+        const auto copying = std::find_if(pending.begin(), pending.end(), [&](const auto& write) {
+            return write.copiedFrom && write.copiedFrom->size.isValid() && SameKey(write.key, key);
+        });
+        if (copying != pending.end())
+            return StoreFile{copying->path, copying->copiedFrom->size, copying->written};
+    }
+    FinishWrite(key); // a file still being written would not decode
+    const auto path = store.FindFile(key);
+    if (!path)
+        return std::nullopt;
+    return StoreFile{*path, ReadImageFileSize(*path), {}};
+}
+
+void CCacheMan::StartDecode(const QString& key, const QString& path, QSize size, bool added,
+                            const std::shared_future<bool>& ready) {
     auto decode = std::make_shared<Decode>();
     decode->key = key;
     decode->path = path;
@@ -435,7 +487,11 @@ void CCacheMan::StartDecode(const QString& key, const QString& path, QSize size,
             standInPriority);
     }
     decode->picture = RunOnPictureWorker<DecodedFile>(
-        [path, added] { return added ? DecodeAddedFile(path) : DecodeStoredFile(path); },
+        [path, added, ready] {
+            if (ready.valid() && !ready.get())
+                return DecodedFile{}; // the file was never written
+            return added ? DecodeAddedFile(path) : DecodeStoredFile(path);
+        },
         picturePriority);
     decodes.push_back(decode);
     WatchDecode(decode);
@@ -515,8 +571,10 @@ BitmapPtr CCacheMan::TakeAddedPicture(const Decode& decode, BitmapPtr holder,
         return nullptr;
     const auto path = store.FullPath(decode.key);
     if (fits && !png.isEmpty() && path)
-        pending.push_back(
-            PendingWrite{decode.key, *path, holder->Bitmap(), WriteOnAnotherThread(*path, png)});
+        pending.push_back(PendingWrite{
+            decode.key, *path, holder->Bitmap(),
+            OnAnotherThread([path = *path, png] { return WriteReservedFile(path, png); }),
+            std::nullopt});
     else if (path)
         WriteInBackground(decode.key, *path, holder->Bitmap());
     Keep(holder, decode.key);
@@ -551,14 +609,11 @@ BitmapPtr CCacheMan::PeekImage(const QString& key) {
         return nullptr;
     if (prefetcher.IsQueued(key))
         return GetImage(key);
-    const auto path = store.FindFile(key);
-    const QSize size = path ? ReadImageFileSize(*path) : QSize();
-    if (!path || !IsDecodableSize(size) ||
-        qint64(size.width()) * size.height() <= backgroundPixels ||
-        std::any_of(pending.begin(), pending.end(),
-                    [&](const PendingWrite& write) { return SameKey(write.key, key); }))
+    const std::optional<StoreFile> file = FindStoreFile(key);
+    if (!file || !IsDecodableSize(file->size) ||
+        qint64(file->size.width()) * file->size.height() <= backgroundPixels)
         return GetImage(key);
-    StartDecode(key, *path, size, false);
+    StartDecode(key, file->path, file->size, false, file->ready);
     return nullptr;
 }
 

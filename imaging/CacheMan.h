@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class CSourceFile;
+
 // One decoded picture kept in memory under its key. size counts 4 bytes a
 // pixel, whatever the source format.
 struct CCacheItem {
@@ -66,6 +68,15 @@ public:
     // like AddImage. A PNG that needs no turning is stored as its own bytes.
     // Nothing when the file cannot be read, decoded or written.
     BitmapPtr AddImageFile(const QString& path, QString& outKey);
+
+    // Takes the picture file lying at offset .. offset + length of source (a
+    // project being opened) under a new key, which outKey is set to; its bytes
+    // are copied into the store on another thread. Whatever reads the store
+    // file waits for the copy. In background mode the size comes from the
+    // source's header at once and a decode asked for meanwhile begins as soon
+    // as the copy is done. False when no store file can be reserved.
+    bool AddStoreFileFrom(const std::shared_ptr<const CSourceFile>& source, qint64 offset,
+                          qint64 length, QString& outKey);
 
     // Drops the least recently used pictures from the first one at which the
     // sizes, summed from the most recent, reach the budget. The reduced copies
@@ -154,13 +165,28 @@ public:
     BitmapPtr HeldImage(const QString& key) const;
 
 private:
-    // A store file being encoded on another thread; the picture is the file's
-    // content should its writing fail.
+    // Where a store file being copied comes from.
+    struct CopiedPart {
+        std::shared_ptr<const CSourceFile> source;
+        qint64 offset = 0;
+        qint64 length = 0;
+        QSize size; // the size the picture's header claims; invalid when unread
+    };
+    // A store file being written on another thread: encoded from the picture,
+    // which is the file's content should its writing fail, or copied.
     struct PendingWrite {
         QString key;
         QString path; // in the folder the store had when the write began
         QImage picture;
-        std::future<bool> written;
+        std::shared_future<bool> written;
+        std::optional<CopiedPart> copiedFrom;
+    };
+    // The store file of a key, the size its header claims, and what has to
+    // end before it can be read (nothing to wait for when invalid).
+    struct StoreFile {
+        QString path;
+        QSize size;
+        std::shared_future<bool> ready;
     };
 
     // A picture being decoded on another thread, and the stand-in for it.
@@ -175,7 +201,8 @@ private:
     BitmapPtr StoreAndKeep(const BitmapPtr& holder, const QByteArray& png, QString& outKey);
     // Starts decoding path on other threads for key; added pictures get their
     // store file once decoded.
-    void StartDecode(const QString& key, const QString& path, QSize size, bool added);
+    void StartDecode(const QString& key, const QString& path, QSize size, bool added,
+                     const std::shared_future<bool>& ready = {});
     void WatchDecode(const DecodePtr& decode);
     std::vector<DecodePtr>::iterator FindDecode(const QString& key);
     // Takes a decode's stand-in once it has arrived, unless the picture came first.
@@ -195,6 +222,11 @@ private:
     void HealStore();
     // Writes a picture that is only in memory into the store again, now.
     bool WriteAgain(const QString& key, const QImage& picture);
+    // Copies a part of a source file into the file reserved for key on another thread.
+    void CopyInBackground(const QString& key, const QString& path, const CopiedPart& part);
+    // The store file of key; one still being copied is not waited for in
+    // background mode when its size is known.
+    std::optional<StoreFile> FindStoreFile(const QString& key);
     // Waits for the file of key alone, should it still be being written.
     void FinishWrite(const QString& key) const;
     void Keep(const BitmapPtr& holder, const QString& key);
@@ -206,6 +238,7 @@ private:
     std::vector<std::shared_ptr<CCacheItem>> items;
     // After the store: writes end before the store's folder goes.
     mutable std::vector<PendingWrite> pending;
+    std::shared_future<bool> lastCopy; // the copy the next one waits for
     mutable std::vector<std::shared_ptr<CCacheItem>> unwritten;
     CPrefetcher prefetcher; // goes first, before the files it reads
 

@@ -86,13 +86,19 @@ QSize ReadImageFileSize(const QString& path) {
     QFile file;
     if (!os::OpenRegularFile(file, path))
         return {};
+    return ReadImageSize(file);
+}
+
+QSize ReadImageSize(QIODevice& device) {
+    const qint64 start = device.pos();
     constexpr qint64 pngHeaderEnd = 24;
-    if (const auto pngSize = PngHeaderSize(file.read(pngHeaderEnd)))
+    if (const auto pngSize = PngHeaderSize(device.read(pngHeaderEnd)))
         return *pngSize;
-    file.seek(0);
-    if (const std::optional<QSize> own = ReadOwnFormatSize(file))
+    device.seek(start);
+    if (const std::optional<QSize> own = ReadOwnFormatSize(device))
         return *own;
-    return QImageReader(&file).size();
+    device.seek(start);
+    return QImageReader(&device).size();
 }
 
 bool NeedsOrientationStep(const DecodedImage& decoded) {

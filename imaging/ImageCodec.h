@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 // Extensions of the files that count as pictures, without the dot, compared
 // without regard to case; the file dialog lists them in this order. After the
 // classic eight come the formats of phones and the web.
@@ -42,6 +44,8 @@ DecodedImage DecodeImageData(const QByteArray& bytes);
 // PNG's comes from its header chunk alone, as a chunk after it may claim any
 // length and the decoder would set that much aside to read it.
 QSize ReadImageFileSize(const QString& path);
+// The same for a picture file's bytes from the start of a device.
+QSize ReadImageSize(QIODevice& device);
 
 // Turns and mirrors the image in place as its orientation tag asks (values 2 to
 // 8); other values and a missing tag leave it as it is.

@@ -33,6 +33,12 @@ bool OpenRegularFile(QFile& file, const QString& path);
 int LockFile(const QString& path);
 // Closes a descriptor, which releases its lock.
 void CloseFile(int fd);
+// A second descriptor for the same open file, which lives on after the
+// first is closed; -1 when none can be made.
+int DuplicateFile(int fd);
+// Reads up to size bytes at offset without moving the file's position, so
+// that several threads may read one descriptor at once. The bytes read, or -1.
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset);
 // Has the file open at the descriptor been removed from every folder (a temp
 // cleaner or the user deleted it, or the folder around it)?
 bool FileRemoved(int fd);

@@ -78,6 +78,25 @@ void CloseFile(int fd) {
     ::close(fd);
 }
 
+int DuplicateFile(int fd) {
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+qint64 ReadAt(int fd, char* data, qint64 size, qint64 offset) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 bool FileRemoved(int fd) {
     struct stat info {};
     return ::fstat(fd, &info) != 0 || info.st_nlink == 0;

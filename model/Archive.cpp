@@ -295,6 +295,24 @@ void CArchive::CopyTo(QIODevice& target, uint64_t length) {
     }
 }
 
+std::optional<qint64> CArchive::SkipForLater(uint64_t length) {
+    Q_ASSERT(IsLoading());
+    if (device.isSequential())
+        return std::nullopt;
+    const qint64 buffered = bufferEnd - bufferPos;
+    const qint64 start = device.pos() - buffered;
+    if (length > uint64_t(std::max<qint64>(device.size() - start, 0)))
+        throw CArchiveException(CArchiveException::Generic, "picture data ends early");
+    if (qint64(length) <= buffered) {
+        bufferPos += qint64(length);
+        return start;
+    }
+    if (!device.seek(start + qint64(length)))
+        throw CArchiveException(CArchiveException::Generic, "cannot skip picture data");
+    bufferPos = bufferEnd = 0;
+    return start;
+}
+
 QString DecodeAnsiText(const QByteArray& bytes) {
     QStringDecoder decoder("windows-31j");
     if (!decoder.isValid())

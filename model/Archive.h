@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
+class CSourceFile;
 class QIODevice;
 
 // Raised by archive readers and record code. Format errors (a wrong tag, a newer
@@ -79,12 +81,21 @@ public:
     // embedded pictures are never held whole in memory.
     void CopyFrom(QIODevice& source, uint64_t length);
     void CopyTo(QIODevice& target, uint64_t length);
+    // Skips length bytes of a loading archive and gives where they begin in
+    // its device, so that they can be copied out of its file later. Throws
+    // Generic when the device ends before them, as CopyTo would; nothing, and
+    // nothing skipped, for a device that can only be read in order.
+    std::optional<qint64> SkipForLater(uint64_t length);
 
     // Where the pictures a self-contained project embeds are read from, by
     // picture key; unset, from their layers' store. A project written on
     // another thread names the files it was given, so that it never asks the
     // store, which belongs to the interface thread.
     std::function<std::optional<QString>(const QString& key)> embeddedPictureFile;
+    // The file a loading archive reads, from its start, shared so that the
+    // pictures it embeds are copied into the store after the project is read;
+    // unset, they are copied as they are read.
+    std::shared_ptr<const CSourceFile> pictureSource;
 
 private:
     void FillBuffer();

@@ -134,16 +134,28 @@ void WriteEmbeddedPicture(CArchive& ar, const CKLayerI& layer) {
     ar.CopyFrom(file, uint64_t(size));
 }
 
-// Returns the key of the store file the picture was copied into; it is decoded
-// only when first drawn.
+// Returns the key of the store file the picture is copied into; it is decoded
+// only when first drawn. Read from a file, the picture's bytes are skipped and
+// copied on another thread, so that a project of many large pictures opens at
+// once; its length is checked against the file now, so that a cut-short file
+// is still refused.
 QString ReadEmbeddedPicture(CArchive& ar, const std::shared_ptr<CCacheMan>& cacheMan) {
+    const uint64_t length = ar.ReadU64();
+    if (ar.pictureSource && cacheMan) {
+        if (const std::optional<qint64> offset = ar.SkipForLater(length)) {
+            QString key;
+            if (!cacheMan->AddStoreFileFrom(ar.pictureSource, *offset, qint64(length), key))
+                FormatError("cannot create picture file");
+            return key;
+        }
+    }
     const std::optional<QString> key = NewStoreFileName(cacheMan);
     const std::optional<QString> path = key ? StoreFilePath(cacheMan, *key) : std::nullopt;
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         FormatError("cannot create picture file");
     try {
-        ar.CopyTo(file, ar.ReadU64());
+        ar.CopyTo(file, length);
         if (!file.flush())
             FormatError("cannot write picture file");
     } catch (const CArchiveException&) {

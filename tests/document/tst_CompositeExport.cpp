@@ -307,6 +307,73 @@ private Q_SLOTS:
         QCOMPARE(reopened.cacheMan->GetImage(image.imageKey)->Bitmap().size(), QSize(200, 200));
     }
 
+    // The pictures of an opened project are copied out of its file after the
+    // layers are read. They are whole whatever happens to the file meanwhile:
+    // removed, or saved over by the program itself at once. A picture of a few
+    // bytes lies in the reader's buffer, a larger one past it.
+    void openedPicturesOutliveTheirProjectFile_data() {
+        QTest::addColumn<bool>("savedOver"); // else removed
+        QTest::newRow("file removed") << false;
+        QTest::newRow("saved over at once") << true;
+    }
+    void openedPicturesOutliveTheirProjectFile() {
+        QFETCH(bool, savedOver);
+        Project p(opaqueWhite);
+        const std::vector<ImageLayerPtr> layers{AddNoise(p.doc, 3, 1, QStringLiteral("tiny")),
+                                                AddNoise(p.doc, 300, 2, QStringLiteral("large")),
+                                                AddNoise(p.doc, 120, 3, QStringLiteral("last"))};
+        const QString picture = PathOf(QTest::currentDataTag() + QStringLiteral(".png"));
+        const QString project = picture + projectExtension;
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(p.doc.SaveAs());
+
+        FakePrompt again;
+        COvrelaDoc reopened(again, CCacheMan::BudgetFromMegabytes(16));
+        QVERIFY(reopened.OnOpenDocument(project));
+        if (savedOver)
+            QVERIFY(reopened.Save());
+        else
+            QVERIFY(QFile::remove(project));
+        COvrelaDoc* shown = &reopened;
+        FakePrompt third;
+        COvrelaDoc savedAgain(third, CCacheMan::BudgetFromMegabytes(16));
+        if (savedOver) {
+            QVERIFY(savedAgain.OnOpenDocument(project));
+            shown = &savedAgain;
+        }
+        QCOMPARE(shown->Current()->Count(), 5);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const auto& image = dynamic_cast<const CKLayerI&>(*shown->Current()->layers[2 + i]);
+            const BitmapPtr read = shown->cacheMan->GetImage(image.imageKey);
+            QVERIFY(read);
+            QCOMPARE(read->Bitmap(), p.doc.cacheMan->GetImage(layers[i]->imageKey)->Bitmap());
+        }
+    }
+
+    // The pictures are copied later, but a project whose file ends inside a
+    // picture is still refused at once, and the project open before stays.
+    void aProjectCutShortInsideAPictureIsRefused() {
+        Project p(opaqueWhite);
+        AddNoise(p.doc, 100, 4, QStringLiteral("noise"));
+        const QString picture = PathOf(QStringLiteral("cut.png"));
+        p.prompt.fileNames.push_back(picture);
+        QVERIFY(p.doc.SaveAs());
+        const QString project = picture + projectExtension;
+        const QByteArray whole = ReadAll(project);
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(whole.size() - 1000)); // the noise's file is about 30 KB
+        file.close();
+
+        FakePrompt again;
+        COvrelaDoc reopened(again, CCacheMan::BudgetFromMegabytes(16));
+        reopened.OnNewDocument();
+        QVERIFY(!reopened.OnOpenDocument(project));
+        QCOMPARE(again.messages,
+                 QStringList{QStringLiteral("ドキュメントを開くことに失敗しました。")});
+        QCOMPARE(reopened.Current()->Count(), 1);
+    }
+
     // The store's folder removed under the program: pictures still in memory
     // go into a new store and the save succeeds; a picture no longer in memory
     // is named, and neither file is touched.

@@ -7,6 +7,7 @@
 #include "imaging/ImageCodec.h"
 #include "imaging/PictureWorkers.h"
 #include "imaging/ReducedDecode.h"
+#include "imaging/SourceFile.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -17,6 +18,7 @@
 #include <future>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -613,6 +615,62 @@ private Q_SLOTS:
         const BitmapPtr picture = cache.PeekImage(key);
         QVERIFY(picture);
         QCOMPARE(picture->Bitmap(), Noise(1500, 3)->Bitmap());
+    }
+
+    // A picture lying inside another file (a project being opened) is copied
+    // into the store on another thread. However it is asked for, it is the
+    // picture whose bytes were there, also once that file is gone; one the
+    // file no longer holds whole gives nothing, and no store file.
+    void copiesStoreFileFromSource_data() {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("prefetch");
+        QTest::addColumn<int>("missingBytes"); // claimed beyond the file's end, past 7 more
+        QTest::newRow("at once") << false << false << 0;
+        QTest::newRow("prefetched") << false << true << 0;
+        QTest::newRow("peeked in background") << true << false << 0;
+        QTest::newRow("prefetched in background") << true << true << 0;
+        QTest::newRow("file too short") << false << false << 100;
+        QTest::newRow("file too short, in background") << true << false << 100;
+    }
+    void copiesStoreFileFromSource() {
+        QFETCH(bool, background);
+        QFETCH(bool, prefetch);
+        QFETCH(int, missingBytes);
+        static const BitmapPtr noise = Noise(1500, 9); // past the size decoded at once
+        static const QByteArray png = fixtures::Encode(noise->Bitmap(), "png");
+        const QByteArray before(1234, 'a');
+        const QString path = Path("project");
+        QVERIFY(fixtures::WriteFile(path, before + png + QByteArray(7, 'z')));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const std::shared_ptr<const CSourceFile> source = CSourceFile::Share(fd);
+        ::close(fd);
+        QVERIFY(source && QFile::remove(path));
+
+        CCacheMan cache(1 << 30);
+        cache.SetDecodeInBackground(background);
+        QSignalSpy arrived(&cache.Notifier(), &CPictureNotifier::pictureArrived);
+        QString key;
+        QVERIFY(cache.AddStoreFileFrom(source, before.size(), png.size() + missingBytes, key));
+        if (prefetch)
+            cache.Prefetch({key});
+        if (background) {
+            if (!prefetch)
+                QVERIFY(!cache.PeekImage(key));
+            QVERIFY(cache.IsDecoding(key));
+            QVERIFY(arrived.wait(30000));
+        }
+        const BitmapPtr picture = cache.GetImage(key);
+        const std::optional<QString> stored = cache.GetStore().FindFile(key);
+        if (missingBytes > 0) {
+            QVERIFY(!picture);
+            QVERIFY(!stored);
+            return;
+        }
+        QVERIFY(picture);
+        QCOMPARE(picture->Bitmap(), noise->Bitmap());
+        QVERIFY(stored);
+        QCOMPARE(fixtures::ReadFile(*stored), png);
     }
 
     // A file whose header is good but whose pixels do not decode: its layer
