@@ -90,11 +90,15 @@ void CBackgroundLevels::Request(const std::shared_ptr<const CKLayerI>& layer, fl
     job->zoom = zoom;
     job->work = std::make_shared<Work>();
     job->work->levelWork = std::move(work);
+    jobs.push_back(job);
+}
+
+void CBackgroundLevels::Start(const JobPtr& job) {
+    job->started = true;
     job->picture = RunOnPictureWorker<Level>([work = job->work] { return work->Make(); });
     job->watcher = new QFutureWatcher<Level>(this);
     connect(job->watcher, &QFutureWatcherBase::finished, this, [this, job] { Arrived(job); });
     job->watcher->setFuture(job->picture);
-    jobs.push_back(job);
 }
 
 void CBackgroundLevels::Arrived(const JobPtr& job) {
@@ -124,6 +128,11 @@ void CBackgroundLevels::EndPass() {
         Cancel(*job);
         return true;
     });
+    // Only now, so that the workers leave the cores to the repaint that asked.
+    for (const JobPtr& job : jobs) {
+        if (!job->started)
+            Start(job);
+    }
 }
 
 void CBackgroundLevels::CancelAll() {

@@ -34,8 +34,9 @@ public:
     CBackgroundLevels(const CBackgroundLevels&) = delete;
     CBackgroundLevels& operator=(const CBackgroundLevels&) = delete;
 
-    // Starts making the resize-cache picture of layer at zoom from the layer's
-    // stored picture, unless it is under way already.
+    // Has the resize-cache picture of layer at zoom made from the layer's
+    // stored picture, unless it is under way already; the work starts at the
+    // end of the pass, so that the workers leave the cores to the repaint.
     void Request(const std::shared_ptr<const CKLayerI>& layer, float zoom, const QImage& stored);
     // Whether the picture of layer at zoom is under way; this pass then asks
     // for it again, so that it goes on without its stored picture at hand.
@@ -44,7 +45,8 @@ public:
     int PendingCount() const { return int(jobs.size()); }
 
     void BeginPass();
-    // Cancels the work this pass did not ask for.
+    // Cancels the work this pass did not ask for and starts what it asked
+    // for anew.
     void EndPass();
     void CancelAll();
 
@@ -67,9 +69,11 @@ private:
         QFuture<Level> picture;
         QFutureWatcher<Level>* watcher = nullptr;
         bool asked = true;
+        bool started = false;
     };
     using JobPtr = std::shared_ptr<Job>;
 
+    void Start(const JobPtr& job);
     void Arrived(const JobPtr& job);
     static void Cancel(Job& job);
 

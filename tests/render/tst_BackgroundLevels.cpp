@@ -72,10 +72,15 @@ private Q_SLOTS:
         COpaqueAreas opaque;
         CBackgroundLevels levels(cache, opaque);
         QSignalSpy built(&levels, &CBackgroundLevels::levelBuilt);
+        PictureWorkers().waitForDone();
+        levels.BeginPass();
         levels.Request(layer, zoom, Stored());
         QVERIFY(levels.IsPending(*layer, zoom));
         levels.Request(layer, zoom, Stored()); // asked again: still one
         QCOMPARE(levels.PendingCount(), 1);
+        // Nothing takes a core from the repaint that asked while it draws.
+        QCOMPARE(PictureWorkers().activeThreadCount(), 0);
+        levels.EndPass();
         QVERIFY(built.wait(10000));
         QCOMPARE(levels.PendingCount(), 0);
         cache.BeginPass();
