@@ -23,3 +23,11 @@ void LowerWorkerPriority() {
         os::LowerThreadPriority();
     lowered = true;
 }
+
+void ReleaseOnWorker(std::vector<QImage> pictures) {
+    if (pictures.empty())
+        return;
+    constexpr int beforeEverything = 100;
+    PictureWorkers().start([pictures = std::move(pictures)]() mutable { pictures.clear(); },
+                           beforeEverything);
+}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFuture>
+#include <QImage>
 #include <QPromise>
 #include <QThreadPool>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The threads that decode pictures and make scaled copies away from the
 // interface thread: one per core, each a little below the interface thread's
@@ -39,3 +41,8 @@ template <class T> QFuture<T> RunOnPictureWorker(std::function<T()> work, int pr
 template <class T> T ResultOf(const QFuture<T>& future) {
     return future.isFinished() && future.resultCount() > 0 ? future.result() : T{};
 }
+
+// Lets go of pictures on a picture worker, before any other queued work:
+// giving the memory of large pictures back to the system takes milliseconds
+// that the interface thread cannot spare in a repaint.
+void ReleaseOnWorker(std::vector<QImage> pictures);

@@ -1,6 +1,7 @@
 #include "render/ImageResizeCache.h"
 
 #include "imaging/MemoryCeiling.h"
+#include "imaging/PictureWorkers.h"
 #include "imaging/RasterTarget.h"
 #include "model/KLayerI.h"
 #include "render/ApplyEffectCache.h"
@@ -101,7 +102,14 @@ void CImageResizeCache::BeginPass() {
 }
 
 void CImageResizeCache::EndPass() {
-    std::erase_if(entries, [](const auto& entry) { return !entry->used; });
+    std::vector<QImage> dropped;
+    std::erase_if(entries, [&](const auto& entry) {
+        if (entry->used)
+            return false;
+        dropped.push_back(std::move(entry->picture));
+        return true;
+    });
+    ReleaseOnWorker(std::move(dropped));
     inPass = false;
 }
 
