@@ -16,7 +16,9 @@
 //   JpegToFirstPaint    first_paint_over_decode ≤ 0.35: a 6000 × 4000 JPEG
 //                       added to an empty document until the canvas has
 //                       painted it (from a reduced decode), against decoding
-//                       that JPEG in the same run
+//                       that JPEG in the same run; /progressive:1 the same
+//                       photo written progressive, whose reduced copy comes
+//                       from its first scans
 //   ZoomFirstBuild      longest_gap_ms ≤ 50 while the view goes from 100 % to
 //                       a level not built yet; exact_ms until the exact level
 //                       shows
@@ -399,6 +401,7 @@ void BM_JpegToFirstPaint(benchmark::State& state) {
     const QString path = window.dir.filePath("photo.jpg");
     QImageWriter writer(path, "jpeg");
     writer.setQuality(90);
+    writer.setProgressiveScanWrite(state.range(1) != 0);
     writer.write(bench::PhotoLike(pictureWidth, pictureHeight, 42));
     window.SetBackground(background);
     std::vector<double> decodes, paints, gaps;
@@ -439,9 +442,11 @@ void BM_JpegToFirstPaint(benchmark::State& state) {
     state.counters["longest_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
 }
 BENCHMARK(BM_JpegToFirstPaint)
-    ->ArgName("background")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"background", "progressive"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

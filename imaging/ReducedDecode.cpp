@@ -72,20 +72,65 @@ bool StartDecode(jpeg_decompress_struct& info, ErrorJump& error, const Source& s
     return true;
 }
 
-bool DecodeRows(jpeg_decompress_struct& info, ErrorJump& error, QImage& image,
+// The last coefficient, in zigzag order, that a decode reduced by reduction
+// uses: an eighth needs only the mean of every block, a quarter its 2 x 2
+// lowest frequencies. A half needs so many that its first scans hold them
+// only coarsely: it reads every scan.
+int LastCoefficientUsed(int reduction) {
+    return reduction == 8 ? 0 : 4;
+}
+
+// Whether the scans read so far hold every coefficient the reduced copy uses,
+// in every component, to some precision.
+bool HasLowFrequencies(const jpeg_decompress_struct& info, int reduction) {
+    for (int component = 0; component < info.num_components; ++component) {
+        for (int k = 0; k <= LastCoefficientUsed(reduction); ++k) {
+            if (info.coef_bits[component][k] < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A progressive JPEG sends the lowest frequencies of the whole picture first:
+// the reduced copy is made from those first scans, without reading the rest.
+void ReadFirstScans(jpeg_decompress_struct& info, int reduction) {
+    while (!jpeg_input_complete(&info) && !HasLowFrequencies(info, reduction)) {
+        int status = JPEG_SUSPENDED;
+        do
+            status = jpeg_consume_input(&info);
+        while (status != JPEG_SCAN_COMPLETED && status != JPEG_REACHED_EOI &&
+               status != JPEG_SUSPENDED);
+        if (status != JPEG_SCAN_COMPLETED)
+            break;
+    }
+    jpeg_start_output(&info, info.input_scan_number);
+}
+
+bool DecodeRows(jpeg_decompress_struct& info, ErrorJump& error, QImage& image, int reduction,
                 const std::atomic<bool>* cancel) {
     if (setjmp(error.back))
         return false;
+    const bool progressive = jpeg_has_multiple_scans(&info) && reduction >= 4;
+    info.buffered_image = progressive ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     if (int(info.output_width) != image.width() || int(info.output_height) != image.height())
         return false;
+    if (progressive)
+        ReadFirstScans(info, reduction);
     while (info.output_scanline < info.output_height) {
         if (cancel && info.output_scanline % rowsPerLook == 0 && cancel->load())
             return false;
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
+    if (progressive) {
+        // Ending the output would read the next scan: the finer scans are
+        // the picture's business.
+        jpeg_abort_decompress(&info);
+    } else {
+        jpeg_finish_decompress(&info);
+    }
     return true;
 }
 
@@ -102,7 +147,7 @@ QImage DecodeScaled(const Source& source, int reduction, const std::atomic<bool>
     if (StartDecode(info, error, source, reduction)) {
         full = QSize(int(info.image_width), int(info.image_height));
         image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32);
-        if (image.isNull() || !DecodeRows(info, error, image, cancel))
+        if (image.isNull() || !DecodeRows(info, error, image, reduction, cancel))
             image = QImage();
     }
     jpeg_destroy_decompress(&info);

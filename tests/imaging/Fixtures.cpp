@@ -84,8 +84,14 @@ QByteArray ExifTiff(quint16 value, quint16 type, quint32 count, bool bigEndian) 
     return tiff;
 }
 
-QByteArray JpegWithExif(const QImage& image, const QByteArray& exifTiff) {
-    const QByteArray jpeg = Encode(image, "jpeg");
+QByteArray JpegWithExif(const QImage& image, const QByteArray& exifTiff, bool progressive) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        return {};
     const QByteArray payload = QByteArray("Exif\0\0", 6) + exifTiff;
     QByteArray segment("\xFF\xE1", 2);
     Put(segment, quint32(payload.size() + 2), 2, true);

@@ -25,7 +25,7 @@ QByteArray Encode(const QImage& image, const char* type);
 QByteArray ExifTiff(quint16 value, quint16 type = 3, quint32 count = 1, bool bigEndian = false);
 
 // A JPEG of the image with an "Exif" APP1 segment holding exifTiff.
-QByteArray JpegWithExif(const QImage& image, const QByteArray& exifTiff);
+QByteArray JpegWithExif(const QImage& image, const QByteArray& exifTiff, bool progressive = false);
 
 // A GIF of palette indices (up to four colours), one index transparent.
 QByteArray Gif(int width, int height, const QList<QRgb>& palette, const QList<int>& indices,

@@ -42,20 +42,24 @@ private Q_SLOTS:
     void standsForTheFullDecode_data() {
         QTest::addColumn<int>("reduction");
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("progressive"); // made from its first scans alone
         for (const int reduction : reductionsOffered) {
             for (int orientation = 1; orientation <= 8; ++orientation) {
                 QTest::addRow("1/%d, orientation %d", reduction, orientation)
-                    << reduction << orientation;
+                    << reduction << orientation << false;
             }
+            QTest::addRow("1/%d, progressive", reduction) << reduction << 1 << true;
+            QTest::addRow("1/%d, progressive, orientation 6", reduction) << reduction << 6 << true;
         }
     }
     void standsForTheFullDecode() {
         QFETCH(int, reduction);
         QFETCH(int, orientation);
+        QFETCH(bool, progressive);
         // Sides that are not whole blocks, so that the last reduced pixels
         // stand for partial blocks.
-        const QByteArray bytes = fixtures::JpegWithExif(fixtures::Quadrants(200, 124),
-                                                        fixtures::ExifTiff(quint16(orientation)));
+        const QByteArray bytes = fixtures::JpegWithExif(
+            fixtures::Quadrants(200, 124), fixtures::ExifTiff(quint16(orientation)), progressive);
         bool upright = false;
         const BitmapPtr full = DecodeImageBytes(bytes, upright);
         QVERIFY(full);
