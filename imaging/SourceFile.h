@@ -19,7 +19,8 @@ public:
     CSourceFile(const CSourceFile&) = delete;
     CSourceFile& operator=(const CSourceFile&) = delete;
 
-    // Up to length bytes from offset; fewer where the file ends.
+    // Up to length bytes from offset, at most a mebibyte (enough for a
+    // picture's header); fewer where the file ends.
     QByteArray Read(qint64 offset, qint64 length) const;
     // Writes the length bytes from offset into the existing file at target,
     // in pieces. A file that cannot be written whole is removed.
