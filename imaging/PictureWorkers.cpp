@@ -2,6 +2,7 @@
 
 #include "imaging/Platform.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
@@ -10,7 +11,12 @@
 QThreadPool& PictureWorkers() {
     static QThreadPool workers;
     static const bool sized = [] {
-        workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        const int cores = std::max(1, QThread::idealThreadCount());
+        workers.setMaxThreadCount(cores);
+        // A job on every core, and as many threads again for the pieces of
+        // the interface thread's painting.
+        QThreadPool* qtPool = QThreadPool::globalInstance();
+        qtPool->setMaxThreadCount(std::max(qtPool->maxThreadCount(), 2 * cores));
         return true;
     }();
     Q_UNUSED(sized);
@@ -22,6 +28,21 @@ void LowerWorkerPriority() {
     if (!lowered)
         os::LowerThreadPriority();
     lowered = true;
+}
+
+void RunWithQtLoopsWhole(const std::function<void()>& work) {
+    QThreadPool* qtPool = QThreadPool::globalInstance();
+    if (qtPool->contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    QSemaphore done;
+    qtPool->start([&] {
+        LowerWorkerPriority();
+        work();
+        done.release();
+    });
+    done.acquire();
 }
 
 void ReleaseOnWorker(std::vector<QImage> pictures) {

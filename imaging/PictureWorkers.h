@@ -9,14 +9,24 @@
 #include <memory>
 #include <vector>
 
-// The threads that decode pictures and make scaled copies away from the
-// interface thread: one per core, each a little below the interface thread's
-// priority, so that input is answered at once while they work.
+// The queue of work that decodes pictures and makes scaled copies away from
+// the interface thread: one job at a time per core, each a little below the
+// interface thread's priority, so that input is answered at once while they
+// work.
 QThreadPool& PictureWorkers();
 
 // Lowers the calling thread's priority below the interface thread's, once per
 // thread.
 void LowerWorkerPriority();
+
+// Runs work, a little below the interface thread's priority, on a thread of
+// Qt's global pool and waits for it. Qt splits its pixel loops (scaling,
+// converting, and the interface thread's painting too) into pieces on that
+// pool unless they run on one of its threads. A worker's pieces would queue
+// with the painting's and hold a repaint up for a tenth of a second; run
+// there, the worker's loops stay whole, and the pool keeps threads free for
+// the painting's pieces.
+void RunWithQtLoopsWhole(const std::function<void()>& work);
 
 // Queues work for a picture worker. The future gives its result once it ran,
 // or no result when it was cancelled before it started. Higher priorities
@@ -28,9 +38,8 @@ template <class T> QFuture<T> RunOnPictureWorker(std::function<T()> work, int pr
     promise->start();
     PictureWorkers().start(
         [promise, work = std::move(work)] {
-            LowerWorkerPriority();
             if (!promise->isCanceled())
-                promise->addResult(work());
+                RunWithQtLoopsWhole([&] { promise->addResult(work()); });
             promise->finish();
         },
         priority);
