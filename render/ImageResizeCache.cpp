@@ -1,5 +1,6 @@
 #include "render/ImageResizeCache.h"
 
+#include "imaging/LargeImage.h"
 #include "imaging/MemoryCeiling.h"
 #include "imaging/PictureWorkers.h"
 #include "imaging/RasterTarget.h"
@@ -64,7 +65,7 @@ QImage MakeResizedPicture(const QImage& from, float zoom, const ResizeLook& look
     const float h = std::ceil(from.height() * sy);
     if (!FitsPixelMemory(w, h))
         return {};
-    QImage scaled(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    QImage scaled = NewLargeImage(QSize(int(w), int(h)), QImage::Format_ARGB32_Premultiplied);
     if (scaled.isNull())
         return {};
     scaled.fill(Qt::transparent);
