@@ -2,9 +2,11 @@
 
 #include "imaging/ExifOrientation.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/JpegBlockMeans.h"
 #include "imaging/Platform.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <csetjmp>
 #include <cstdio>
@@ -30,6 +32,9 @@ void Silent(j_common_ptr) {}
 bool IsJpeg(const QByteArray& bytes) {
     return bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3));
 }
+
+// Below this size one thread reads a JPEG's codes sooner than two start.
+constexpr qsizetype bytesWorthParts = 256 * 1024;
 
 // Rows decoded between two looks at the cancel flag.
 constexpr int rowsPerLook = 16;
@@ -193,6 +198,14 @@ std::optional<ReducedPicture> DecodeReducedJpeg(const QByteArray& bytes, int red
                                                 const std::atomic<bool>* cancel) {
     if (!IsJpeg(bytes) || !Offered(reduction))
         return std::nullopt;
+    if (reduction == 8) {
+        // The means of the blocks, read on every core when there are enough.
+        const int parts = bytes.size() >= bytesWorthParts ? QThread::idealThreadCount() : 1;
+        if (std::optional<BlockMeans> means = DecodeJpegBlockMeans(bytes, parts, cancel))
+            return Upright(std::move(means->image), means->fullSize, reduction, bytes);
+        if (cancel && cancel->load())
+            return std::nullopt;
+    }
     QSize full;
     QImage image = DecodeScaled(Source{&bytes, nullptr}, reduction, cancel, full);
     return Upright(std::move(image), full, reduction, bytes);

@@ -32,7 +32,8 @@ int StandInReduction(double screenScale);
 QSize ReducedSize(QSize full, int reduction);
 
 // Decodes the bytes of a JPEG reduced by reduction (2, 4 or 8), turned upright
-// by its orientation tag. Nothing when the bytes are not a JPEG, hold colours
+// by its orientation tag. An eighth of a large one-scan JPEG is read on every
+// core (JpegBlockMeans.h). Nothing when the bytes are not a JPEG, hold colours
 // this path does not convert (CMYK), claim a picture past the pixel memory
 // ceiling, or do not decode. A set cancel flag ends the decode early, with
 // nothing.

@@ -1,14 +1,17 @@
 #include "FuzzInput.h"
 
 #include "imaging/BitmapHolder.h"
+#include "imaging/JpegBlockMeans.h"
 #include "imaging/MemoryCeiling.h"
 #include "imaging/Prefetcher.h"
+#include "imaging/ReducedDecode.h"
 
 #include <QCoreApplication>
 
 // Decodes the bytes as a picture file added to a project (turned upright by
 // its orientation tag) and as a store file, then makes the 24-bit copy an
-// export makes.
+// export makes; and as a JPEG's means of its blocks, read in three parts, the
+// stand-in of an added photo.
 
 namespace {
 
@@ -37,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rgb.CopyRgb24From(picture->Bitmap());
     }
     if (const BitmapPtr stored = DecodeStoreBytes(bytes); stored && !stored->HasBitmap())
+        __builtin_trap();
+    if (const auto means = DecodeJpegBlockMeans(bytes, 3);
+        means && means->image.size() != ReducedSize(means->fullSize, 8))
         __builtin_trap();
     return 0;
 }

@@ -1,0 +1,234 @@
+#include "Fixtures.h"
+#include "common/TestRegistry.h"
+
+#include "imaging/JpegBlockMeans.h"
+#include "imaging/ReducedDecode.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace {
+
+// How a test JPEG is written.
+struct JpegStyle {
+    QString sampling = QStringLiteral("4:2:0"); // or 4:2:2, 4:4:4, grey
+    int quality = 90;
+    int restartRows = 0;
+    bool progressive = false;
+    bool storedAsRgb = false;
+};
+
+// Encodes image with libjpeg itself, whose every choice the other encoders hide.
+QByteArray Encode(const QImage& image, const JpegStyle& style) {
+    const bool grey = style.sampling == QLatin1String("grey");
+    const QImage pixels =
+        image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(pixels.width());
+    info.image_height = JDIMENSION(pixels.height());
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, style.quality, TRUE);
+    if (style.storedAsRgb)
+        jpeg_set_colorspace(&info, JCS_RGB);
+    if (!grey && !style.storedAsRgb) {
+        const bool halfAcross = style.sampling != QLatin1String("4:4:4");
+        const bool halfDown = style.sampling == QLatin1String("4:2:0");
+        info.comp_info[0].h_samp_factor = halfAcross ? 2 : 1;
+        info.comp_info[0].v_samp_factor = halfDown ? 2 : 1;
+    }
+    info.restart_in_rows = style.restartRows;
+    if (style.progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPLE*>(pixels.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Smooth colour, in which subsampled components lose little.
+QImage Gradients(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(
+                x, y,
+                qRgb(x * 255 / width, y * 255 / height, (x + y) * 127 / (width + height) + 64));
+    }
+    return image;
+}
+
+// Detail in every block, so that the codes run long and varied.
+QImage Busy(int width, int height) {
+    QImage image = Gradients(width, height);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = int(state >> 27) - 16;
+            row[x] = qRgb(std::clamp(qRed(row[x]) + noise, 0, 255),
+                          std::clamp(qGreen(row[x]) - noise, 0, 255), qBlue(row[x]));
+        }
+    }
+    return image;
+}
+
+// The eighth libjpeg itself makes, read from a file: its own path.
+QImage GeneralEighth(const QByteArray& jpeg) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("eighth.jpg"));
+    if (!fixtures::WriteFile(path, jpeg))
+        return {};
+    const std::optional<ReducedPicture> reduced = DecodeReducedJpegFile(path, 8);
+    return reduced ? reduced->image : QImage();
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(JpegStyle)
+
+// A JPEG reduced by eight from the means of its blocks, read in parts that
+// begin anywhere in the codes: the same picture as libjpeg's own eighth, and
+// nothing where the codes are not what it reads.
+class TestJpegBlockMeans : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void matchesTheGeneralEighth_data() {
+        QTest::addColumn<QString>("sampling");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("tolerance");
+        // Grey means are exactly what libjpeg's eighth computes; colour
+        // differs by the rounding of the colour conversion. Over a block of
+        // a subsampled component libjpeg's colour changes, as it reads the
+        // next frequencies too, where the mean's is one colour: on these
+        // gradients by up to a tenth of the range.
+        for (const int parts : {1, 3}) {
+            QTest::addRow("grey, %d parts", parts) << "grey" << QSize(203, 121) << parts << 0;
+            QTest::addRow("4:4:4, %d parts", parts) << "4:4:4" << QSize(203, 121) << parts << 2;
+            QTest::addRow("4:2:2, %d parts", parts) << "4:2:2" << QSize(203, 121) << parts << 12;
+            QTest::addRow("4:2:0, %d parts", parts) << "4:2:0" << QSize(203, 121) << parts << 12;
+        }
+        QTest::newRow("a single block") << "4:2:0" << QSize(5, 3) << 2 << 16;
+    }
+    void matchesTheGeneralEighth() {
+        QFETCH(QString, sampling);
+        QFETCH(QSize, size);
+        QFETCH(int, parts);
+        QFETCH(int, tolerance);
+        JpegStyle style;
+        style.sampling = sampling;
+        const QByteArray jpeg = Encode(Gradients(size.width(), size.height()), style);
+        const std::optional<BlockMeans> means = DecodeJpegBlockMeans(jpeg, parts);
+        QVERIFY(means);
+        QCOMPARE(means->fullSize, size);
+        QCOMPARE(means->image.format(), QImage::Format_ARGB32);
+        const QImage general = GeneralEighth(jpeg);
+        QCOMPARE(means->image.size(), general.size());
+        QVERIFY2(LargestDifference(means->image, general) <= tolerance,
+                 qPrintable(QString::number(LargestDifference(means->image, general))));
+    }
+
+    // However many parts, wherever they begin, the picture is the one read
+    // in one part from the start.
+    void partsMeetWhereverTheyBegin_data() {
+        QTest::addColumn<QString>("sampling");
+        QTest::addColumn<int>("parts");
+        for (const char* sampling : {"4:2:0", "4:4:4", "grey"}) {
+            for (const int parts : {2, 5, 16}) {
+                QTest::addRow("%s, %d parts", sampling, parts)
+                    << QString::fromLatin1(sampling) << parts;
+            }
+        }
+    }
+    void partsMeetWhereverTheyBegin() {
+        QFETCH(QString, sampling);
+        QFETCH(int, parts);
+        JpegStyle style;
+        style.sampling = sampling;
+        style.quality = 95;
+        const QByteArray jpeg = Encode(Busy(640, 360), style);
+        const std::optional<BlockMeans> whole = DecodeJpegBlockMeans(jpeg, 1);
+        const std::optional<BlockMeans> split = DecodeJpegBlockMeans(jpeg, parts);
+        QVERIFY(whole && split);
+        QCOMPARE(split->image, whole->image);
+        QCOMPARE(split->fullSize, QSize(640, 360));
+    }
+
+    // What it does not read gives nothing, and the general decoder's
+    // eighth stands in for it where there is one.
+    void givesNothingItDoesNotRead_data() {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("generalReads");
+        const QImage picture = Busy(320, 200);
+        JpegStyle progressive;
+        progressive.progressive = true;
+        JpegStyle restarts;
+        restarts.restartRows = 2;
+        JpegStyle rgb;
+        rgb.storedAsRgb = true;
+        const QByteArray baseline = Encode(picture, {});
+        QTest::newRow("progressive") << Encode(picture, progressive) << true;
+        QTest::newRow("restart markers") << Encode(picture, restarts) << true;
+        QTest::newRow("stored as RGB") << Encode(picture, rgb) << true;
+        QTest::newRow("cut short in its codes") << baseline.left(baseline.size() / 2) << true;
+        QByteArray damaged = baseline;
+        // Ones throughout: no code of a JPEG is all ones.
+        for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 64; i += 2)
+            damaged.replace(i, 2, QByteArray("\xFF\x00", 2));
+        QTest::newRow("damaged codes") << damaged << true;
+        QTest::newRow("cut in its header") << baseline.left(100) << false;
+        QTest::newRow("png") << fixtures::Encode(picture, "png") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void givesNothingItDoesNotRead() {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, generalReads);
+        QVERIFY(!DecodeJpegBlockMeans(jpeg, 2));
+        QCOMPARE(bool(DecodeReducedJpeg(jpeg, 8)), generalReads);
+    }
+
+    void cancelledGivesNothing() {
+        const QByteArray jpeg = Encode(Busy(320, 200), {});
+        const std::atomic<bool> cancel = true;
+        QVERIFY(!DecodeJpegBlockMeans(jpeg, 2, &cancel));
+        const std::atomic<bool> goOn = false;
+        QVERIFY(DecodeJpegBlockMeans(jpeg, 2, &goOn));
+    }
+};
+
+VITRELLE_TEST(TestJpegBlockMeans);
+#include "tst_JpegBlockMeans.moc"
