@@ -113,6 +113,10 @@ struct Scan {
     // For each block of a minimum coded unit: its component and place.
     std::vector<uint8_t> blockComponent, blockX, blockY;
     qsizetype codesBegin = 0;
+    // A progressive picture's first scan holds the means alone, without
+    // their last pointShift bits.
+    bool progressive = false;
+    int pointShift = 0;
 
     qsizetype BlocksPerUnit() const { return qsizetype(blockComponent.size()); }
     qsizetype TotalBlocks() const { return qsizetype(mcusAcross) * mcusDown * BlocksPerUnit(); }
@@ -154,6 +158,9 @@ private:
         switch (marker) {
         case 0xC0: // baseline
         case 0xC1: // extended, Huffman-coded
+            return Frame(begin, end);
+        case 0xC2: // progressive, Huffman-coded
+            scan.progressive = true;
             return Frame(begin, end);
         case 0xC4:
             return Tables(begin, end);
@@ -243,12 +250,17 @@ private:
             component.dcCode = s[1] >> 4 & 3;
             component.acCode = s[1] & 3;
             component.quant = steps[size_t(quantTable[size_t(i)])];
+            const bool acDefined = scan.acCodes[size_t(component.acCode)].defined;
             if (!scan.dcCodes[size_t(component.dcCode)].defined ||
-                !scan.acCodes[size_t(component.acCode)].defined || component.quant == 0)
+                (!acDefined && !scan.progressive) || component.quant == 0)
                 return false;
         }
         const uint8_t* spectral = data + at + 1 + 2 * count;
-        return spectral[0] == 0 && spectral[1] == 63 && spectral[2] == 0;
+        if (!scan.progressive)
+            return spectral[0] == 0 && spectral[1] == 63 && spectral[2] == 0;
+        scan.pointShift = spectral[2] & 15;
+        return spectral[0] == 0 && spectral[1] == 0 && (spectral[2] >> 4) == 0 &&
+               scan.pointShift <= 13;
     }
 
     std::optional<Scan> Finish(qsizetype codesBegin) {
@@ -412,6 +424,10 @@ private:
             mean += uint32_t(value < (1 << (size - 1)) ? value - (1 << size) + 1 : value);
         }
         int used = length + size;
+        if (scan.progressive) {
+            bit += uint32_t(used);
+            return true;
+        }
         const HuffmanCode& ac = scan.acCodes[size_t(component.acCode)];
         for (int k = 1; k < 64;) {
             if (used > freeBits) {
@@ -549,7 +565,7 @@ public:
         const auto c = size_t(scan.blockComponent[place]);
         const ScanComponent& component = scan.components[c];
         // The inverse transform of a mean alone, rounded as decoders do.
-        const int64_t mean = int32_t(sum);
+        const int64_t mean = int64_t(int32_t(sum)) * (int64_t(1) << scan.pointShift);
         const int64_t sample = ((mean * component.quant + 4) >> 3) + 128;
         planes[c][size_t(base[c] + inUnit[place])] = Clamped(sample);
         if (++place < inUnit.size())

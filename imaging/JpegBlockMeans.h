@@ -17,8 +17,10 @@
 // before it.
 //
 // Baseline and extended JPEGs with 8-bit samples and Huffman codes, whose
-// one scan holds every component: grey, or YCbCr with whole sampling ratios,
-// without restart markers. Nothing for anything else (the caller's general
+// one scan holds every component, and progressive ones whose first scan holds
+// every component's means, as progressive JPEGs mostly begin (those means
+// lack a bit or two, which later scans add): grey, or YCbCr with whole
+// sampling ratios, without restart markers. Nothing for anything else (the caller's general
 // decoder takes it), for damaged codes, or once cancel is set.
 //
 // The image is ceil(width / 8) x ceil(height / 8) pixels of 32-bit ARGB, as

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -19,7 +20,7 @@ struct JpegStyle {
     QString sampling = QStringLiteral("4:2:0"); // or 4:2:2, 4:4:4, grey
     int quality = 90;
     int restartRows = 0;
-    bool progressive = false;
+    enum { Sequential, Progressive, ComponentsApart } scans = Sequential;
     bool storedAsRgb = false;
 };
 
@@ -50,8 +51,24 @@ QByteArray Encode(const QImage& image, const JpegStyle& style) {
         info.comp_info[0].v_samp_factor = halfDown ? 2 : 1;
     }
     info.restart_in_rows = style.restartRows;
-    if (style.progressive)
+    // The means of every component first, or of one component after another.
+    std::vector<jpeg_scan_info> apart;
+    if (style.scans == JpegStyle::Progressive)
         jpeg_simple_progression(&info);
+    if (style.scans == JpegStyle::ComponentsApart) {
+        for (int frequencies : {0, 1}) {
+            for (int c = 0; c < info.num_components; ++c) {
+                jpeg_scan_info scan{};
+                scan.comps_in_scan = 1;
+                scan.component_index[0] = c;
+                scan.Ss = frequencies;
+                scan.Se = frequencies == 0 ? 0 : 63;
+                apart.push_back(scan);
+            }
+        }
+        info.scan_info = apart.data();
+        info.num_scans = int(apart.size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<JSAMPLE*>(pixels.constScanLine(int(info.next_scanline)));
@@ -128,6 +145,7 @@ class TestJpegBlockMeans : public QObject {
 private Q_SLOTS:
     void matchesTheGeneralEighth_data() {
         QTest::addColumn<QString>("sampling");
+        QTest::addColumn<bool>("progressive");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("parts");
         QTest::addColumn<int>("tolerance");
@@ -135,22 +153,32 @@ private Q_SLOTS:
         // differs by the rounding of the colour conversion. Over a block of
         // a subsampled component libjpeg's colour changes, as it reads the
         // next frequencies too, where the mean's is one colour: on these
-        // gradients by up to a tenth of the range.
+        // gradients by up to a tenth of the range. A progressive picture's
+        // eighth comes from its first scan, which leaves out the means' last
+        // bit; libjpeg reading that scan guesses the next frequencies from the
+        // neighbouring means, a little more colour again.
+        const QSize size(203, 121);
         for (const int parts : {1, 3}) {
-            QTest::addRow("grey, %d parts", parts) << "grey" << QSize(203, 121) << parts << 0;
-            QTest::addRow("4:4:4, %d parts", parts) << "4:4:4" << QSize(203, 121) << parts << 2;
-            QTest::addRow("4:2:2, %d parts", parts) << "4:2:2" << QSize(203, 121) << parts << 12;
-            QTest::addRow("4:2:0, %d parts", parts) << "4:2:0" << QSize(203, 121) << parts << 12;
+            QTest::addRow("grey, %d parts", parts) << "grey" << false << size << parts << 0;
+            QTest::addRow("4:4:4, %d parts", parts) << "4:4:4" << false << size << parts << 2;
+            QTest::addRow("4:2:2, %d parts", parts) << "4:2:2" << false << size << parts << 12;
+            QTest::addRow("4:2:0, %d parts", parts) << "4:2:0" << false << size << parts << 12;
+            QTest::addRow("progressive grey, %d parts", parts)
+                << "grey" << true << size << parts << 2;
+            QTest::addRow("progressive 4:2:0, %d parts", parts)
+                << "4:2:0" << true << size << parts << 16;
         }
-        QTest::newRow("a single block") << "4:2:0" << QSize(5, 3) << 2 << 16;
+        QTest::newRow("a single block") << "4:2:0" << false << QSize(5, 3) << 2 << 16;
     }
     void matchesTheGeneralEighth() {
         QFETCH(QString, sampling);
+        QFETCH(bool, progressive);
         QFETCH(QSize, size);
         QFETCH(int, parts);
         QFETCH(int, tolerance);
         JpegStyle style;
         style.sampling = sampling;
+        style.scans = progressive ? JpegStyle::Progressive : JpegStyle::Sequential;
         const QByteArray jpeg = Encode(Gradients(size.width(), size.height()), style);
         const std::optional<BlockMeans> means = DecodeJpegBlockMeans(jpeg, parts);
         QVERIFY(means);
@@ -166,19 +194,24 @@ private Q_SLOTS:
     // in one part from the start.
     void partsMeetWhereverTheyBegin_data() {
         QTest::addColumn<QString>("sampling");
+        QTest::addColumn<bool>("progressive");
         QTest::addColumn<int>("parts");
         for (const char* sampling : {"4:2:0", "4:4:4", "grey"}) {
             for (const int parts : {2, 5, 16}) {
                 QTest::addRow("%s, %d parts", sampling, parts)
-                    << QString::fromLatin1(sampling) << parts;
+                    << QString::fromLatin1(sampling) << false << parts;
             }
         }
+        QTest::newRow("progressive, 2 parts") << "4:2:0" << true << 2;
+        QTest::newRow("progressive, 5 parts") << "4:2:0" << true << 5;
     }
     void partsMeetWhereverTheyBegin() {
         QFETCH(QString, sampling);
+        QFETCH(bool, progressive);
         QFETCH(int, parts);
         JpegStyle style;
         style.sampling = sampling;
+        style.scans = progressive ? JpegStyle::Progressive : JpegStyle::Sequential;
         style.quality = 95;
         const QByteArray jpeg = Encode(Busy(640, 360), style);
         const std::optional<BlockMeans> whole = DecodeJpegBlockMeans(jpeg, 1);
@@ -194,14 +227,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("jpeg");
         QTest::addColumn<bool>("generalReads");
         const QImage picture = Busy(320, 200);
-        JpegStyle progressive;
-        progressive.progressive = true;
+        JpegStyle apart;
+        apart.scans = JpegStyle::ComponentsApart;
         JpegStyle restarts;
         restarts.restartRows = 2;
         JpegStyle rgb;
         rgb.storedAsRgb = true;
         const QByteArray baseline = Encode(picture, {});
-        QTest::newRow("progressive") << Encode(picture, progressive) << true;
+        QTest::newRow("progressive, one component's means first") << Encode(picture, apart) << true;
         QTest::newRow("restart markers") << Encode(picture, restarts) << true;
         QTest::newRow("stored as RGB") << Encode(picture, rgb) << true;
         QTest::newRow("cut short in its codes") << baseline.left(baseline.size() / 2) << true;
