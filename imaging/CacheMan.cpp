@@ -487,9 +487,9 @@ void CCacheMan::StartDecode(const QString& key, const QString& path, QSize size,
             standInPriority);
     }
     decode->picture = RunOnPictureWorker<DecodedFile>(
-        [path, added, ready, standIn = decode->standIn] {
+        [path, added, ready, standIn = decode->standIn]() mutable {
             // The stand-in reads on every core and shows first.
-            QFuture<std::optional<ReducedPicture>>(standIn).waitForFinished();
+            standIn.waitForFinished();
             if (ready.valid() && !ready.get())
                 return DecodedFile{}; // the file was never written
             return added ? DecodeAddedFile(path) : DecodeStoredFile(path);

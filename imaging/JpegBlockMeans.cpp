@@ -11,6 +11,7 @@
 #include <deque>
 #include <future>
 #include <latch>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -467,6 +468,9 @@ constexpr qsizetype blocksPerLook = 4096;
 
 struct Part {
     Blocks blocks;
+    // The blocks up to the next part's first bit: all the part before reads
+    // of this one's while it goes on reading.
+    qsizetype ownBlocks = 0;
     // Where the part, read on past its end, met the next part: its own
     // block there, and the next part's.
     std::optional<std::pair<qsizetype, qsizetype>> met;
@@ -487,9 +491,13 @@ public:
             // The part before waits for this one's own blocks, also when
             // reading them failed.
             const struct CountDown {
+                Part& part;
                 std::latch& done;
-                ~CountDown() { done.count_down(); }
-            } countDown{ownDone[index]};
+                ~CountDown() {
+                    part.ownBlocks = part.blocks.count;
+                    done.count_down();
+                }
+            } countDown{part, ownDone[index]};
             while (!reader.AtEnd() && reader.Bit() < to && GoesOn(part.blocks))
                 reader.Next(part.blocks);
         }
@@ -497,12 +505,13 @@ public:
             return;
         ownDone[index + 1].wait();
         const Blocks& next = parts[index + 1].blocks;
+        const qsizetype known = parts[index + 1].ownBlocks;
         const qsizetype perUnit = scan.BlocksPerUnit();
         qsizetype at = 0;
         while (!reader.AtEnd() && GoesOn(part.blocks)) {
-            while (at < next.count && next.starts[at] < reader.Bit())
+            while (at < known && next.starts[at] < reader.Bit())
                 ++at;
-            if (at + perUnit <= next.count && part.blocks.count + perUnit <= part.blocks.capacity &&
+            if (at + perUnit <= known && part.blocks.count + perUnit <= part.blocks.capacity &&
                 next.starts[at] == reader.Bit() && next.places[at] == reader.Place()) {
                 // A unit more, to learn how far apart the two parts' means are.
                 part.met = std::pair(part.blocks.count, at);
@@ -716,8 +725,16 @@ std::optional<BlockMeans> DecodeJpegBlockMeans(const QByteArray& jpeg, int parts
     };
     std::vector<std::future<void>> others;
     for (int p = 1; p < parts; ++p) {
-        others.push_back(std::async(
-            std::launch::async, [&, p] { reader.Read(size_t(p), firstBit(p), firstBit(p + 1)); }));
+        try {
+            others.push_back(std::async(std::launch::async, [&, p] {
+                reader.Read(size_t(p), firstBit(p), firstBit(p + 1));
+            }));
+        } catch (const std::system_error&) {
+            // No thread to be had: the parts begun read on to the end.
+            for (int rest = p; rest < parts; ++rest)
+                done[size_t(rest)].count_down();
+            break;
+        }
     }
     reader.Read(0, 0, firstBit(1));
     for (auto& other : others)
