@@ -7,6 +7,7 @@
 #include "gui/SettingsStore.h"
 #include "gui/WidgetPrompt.h"
 #include "imaging/FastPng.h"
+#include "imaging/Platform.h"
 #include "imaging/UiLanguage.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int ShowBareWindow() {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::ShareHeapsBetweenThreads();
     if (const std::optional<int> status = AnswerOnTerminal(argc, argv))
         return *status;
 

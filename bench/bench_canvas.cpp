@@ -58,6 +58,7 @@
 #include "render/PixelReadout.h"
 
 #include "imaging/PictureWorkers.h"
+#include "imaging/Platform.h"
 #include "imaging/Prefetcher.h"
 
 #include <QApplication>
@@ -748,6 +749,7 @@ BENCHMARK(BM_CompareCount)->UseManualTime()->Iterations(4)->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
+    os::ShareHeapsBetweenThreads(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

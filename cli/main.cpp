@@ -2,6 +2,7 @@
 #include "cli/Align.h"
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
+#include "imaging/Platform.h"
 #include "imaging/TempStore.h"
 #include "imaging/UiLanguage.h"
 
@@ -86,6 +87,7 @@ void InstallStoredLanguage(QCoreApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    os::ShareHeapsBetweenThreads();
     QCoreApplication app(argc, argv);
     InstallStoredLanguage(app);
     QStringList args = QCoreApplication::arguments().mid(1);

@@ -74,6 +74,13 @@ std::optional<std::tm> LocalTime(std::time_t t);
 // only a hint.
 void AdviseHugePages(void* data, std::size_t size);
 
+// Has the threads allocate from two heaps in all. With a heap for each
+// thread, the memory one thread frees of a large picture stays in that
+// thread's heap, and pictures decoded and scaled on many threads raised
+// the peak memory of opening ten photos by a tenth. Call first thing in
+// main, before any thread starts.
+void ShareHeapsBetweenThreads();
+
 // Lowers the calling thread's scheduling priority a little, so that the
 // interface thread goes first whenever both want a core; only a hint.
 void LowerThreadPriority();

@@ -8,6 +8,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +176,12 @@ void AdviseHugePages(void* data, std::size_t size) {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
     if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void ShareHeapsBetweenThreads() {
+#ifdef __GLIBC__
+    ::mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 void LowerThreadPriority() {
