@@ -6,6 +6,7 @@
 #include "bench/BenchFixtures.h"
 #include "imaging/CacheMan.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/JpegBlockMeans.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +103,36 @@ void BM_AddPng4000x3000(benchmark::State& state) {
     AddPicture(state, Fixture().png, QFileInfo(Fixture().png).size());
 }
 BENCHMARK(BM_AddPng4000x3000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The stand-in of the 6000 x 4000 photo, the mean of each 8 x 8 block, read
+// in one part and in one part for each core, against decoding the photo.
+void BM_JpegBlockMeans(benchmark::State& state) {
+    QFile file(Fixture().jpeg);
+    if (!file.open(QIODevice::ReadOnly))
+        return state.SkipWithError("the photo cannot be read");
+    const QByteArray bytes = file.readAll();
+    const int parts = state.range(0) != 0 ? std::max(1, QThread::idealThreadCount()) : 1;
+    const auto start = std::chrono::steady_clock::now();
+    const BitmapPtr decoded = DecodeImageFile(Fixture().jpeg);
+    const double decode = Seconds(std::chrono::steady_clock::now() - start);
+    benchmark::DoNotOptimize(decoded);
+    double means = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto read = DecodeJpegBlockMeans(bytes, parts);
+        means += Seconds(std::chrono::steady_clock::now() - t0);
+        if (!read)
+            return state.SkipWithError("the stand-in was not read");
+    }
+    state.counters["parts"] = parts;
+    state.counters["means_over_decode"] = means / double(state.iterations()) / decode;
+}
+BENCHMARK(BM_JpegBlockMeans)
+    ->ArgName("every_core")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // A 100-megapixel photo must fit the decoders' allocation limit.
 void BM_Decode100MegapixelJpeg(benchmark::State& state) {

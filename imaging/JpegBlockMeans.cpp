@@ -19,28 +19,31 @@ namespace {
 // ---- The header ----
 
 // A canonical Huffman code as a JPEG defines it: codes of up to lookBits
-// bits are found with one look into fast, and for the frequencies, whose
-// values the means do not need, into steps.
+// bits are found with one look into fast. For the frequencies, whose values
+// the means do not need, one look into steps tells how far a window's
+// whole codes and value bits reach, up to several of them at once.
 struct HuffmanCode {
     static constexpr int lookBits = 10;
-    // A frequency's code and value bits to step over, the coefficients it
-    // covers, whether it ends the block; 0 where the code is longer.
+    static constexpr int stepBits = 13;
+    // What whole codes with their value bits at the start of a window step
+    // over: bits, the coefficients they cover, whether the last ends the
+    // block. No bits where the first code and its value are longer.
     struct Step {
         uint8_t bits = 0;
-        uint8_t coefficients = 0; // 0: the end of the block
+        uint8_t coefficients = 0;
+        bool end = false;
     };
     std::array<uint16_t, 1 << lookBits> fast{}; // length << 8 | symbol; 0: longer
-    std::array<Step, 1 << lookBits> steps{};
-    std::array<int32_t, 17> largest{}; // largest code of each length, -1: none
-    std::array<int32_t, 17> offset{};  // code + offset: index into symbols
+    std::vector<Step> steps;                    // for the frequencies' codes alone
+    std::array<int32_t, 17> largest{};          // largest code of each length, -1: none
+    std::array<int32_t, 17> offset{};           // code + offset: index into symbols
     std::array<uint8_t, 256> symbols{};
     int total = 0;
     bool defined = false;
 
-    bool Define(const uint8_t* counts, const uint8_t* values, int count) {
+    bool Define(const uint8_t* counts, const uint8_t* values, int count, bool frequencies) {
         std::copy(values, values + count, symbols.begin());
         fast.fill(0);
-        steps.fill({});
         int code = 0;
         int index = 0;
         for (int length = 1; length <= 16; ++length) {
@@ -54,7 +57,6 @@ struct HuffmanCode {
                     const int spread = 1 << (lookBits - length);
                     const uint8_t symbol = symbols[size_t(index)];
                     std::fill_n(fast.begin() + first, spread, uint16_t(length << 8 | symbol));
-                    std::fill_n(steps.begin() + first, spread, StepOf(length, symbol));
                 }
             }
             largest[length] = ofLength > 0 ? code - 1 : -1;
@@ -62,6 +64,9 @@ struct HuffmanCode {
         }
         total = count;
         defined = true;
+        steps.assign(frequencies ? size_t(1) << stepBits : 0, {});
+        for (size_t window = 0; window < steps.size(); ++window)
+            steps[window] = StepsIn(uint64_t(window) << (64 - stepBits));
         return true;
     }
 
@@ -87,8 +92,27 @@ struct HuffmanCode {
         const int run = symbol >> 4;
         const int bits = symbol & 15;
         if (bits != 0)
-            return {uint8_t(length + bits), uint8_t(run + 1)};
-        return {uint8_t(length), uint8_t(run == 15 ? 16 : 0)};
+            return {uint8_t(length + bits), uint8_t(run + 1), false};
+        return {uint8_t(length), uint8_t(run == 15 ? 16 : 0), run != 15};
+    }
+
+private:
+    // The whole steps within the first stepBits of window, fewer than a
+    // block's 63 coefficients.
+    Step StepsIn(uint64_t window) const {
+        Step all;
+        while (!all.end) {
+            int length = 0;
+            const int symbol = Decode(window << all.bits, length);
+            if (symbol < 0)
+                break;
+            const Step one = StepOf(length, symbol);
+            if (all.bits + one.bits > stepBits || all.coefficients + one.coefficients >= 63)
+                break;
+            all = {uint8_t(all.bits + one.bits), uint8_t(all.coefficients + one.coefficients),
+                   one.end};
+        }
+        return all;
     }
 };
 
@@ -217,7 +241,7 @@ private:
             if (kind > 1 || id > 3 || total > 256 || end - at < 17 + total)
                 return false;
             HuffmanCode& code = (kind == 0 ? scan.dcCodes : scan.acCodes)[size_t(id)];
-            if (!code.Define(counts, data + at + 17, total))
+            if (!code.Define(counts, data + at + 17, total, kind == 1))
                 return false;
             at += 17 + total;
         }
@@ -352,25 +376,30 @@ std::optional<Codes> Unstuffed(const QByteArray& jpeg, qsizetype begin) {
     return codes;
 }
 
-// One part's reading: for every block begun, the bit it began at, its place
-// in the unit, and the mean so far of its component. A part begun anywhere
-// knows its means only up to one amount for each component: means are
-// summed modulo 2^32, so that taking that amount away gives the true ones
-// whatever the sums in between.
+// One part's reading: for every block begun, the mean so far of its
+// component, and for the first blocks also the bit each began at and its
+// place in the unit, where the part before may meet this one. A part begun
+// anywhere knows its means only up to one amount for each component: means
+// are summed modulo 2^16, which holds every true mean, so that taking that
+// amount away gives the true ones whatever the sums in between.
 struct Blocks {
-    LargeArray<uint32_t> starts;
-    LargeArray<uint8_t> places;
-    LargeArray<uint32_t> means;
+    // The parts fall into step with the codes within a few units; blocks
+    // beyond these are not looked for.
+    static constexpr qsizetype placesKept = qsizetype(1) << 14;
+
+    LargeArray<uint16_t> means;
+    std::vector<uint32_t> starts;
+    std::vector<uint8_t> places;
     qsizetype count = 0;
     qsizetype capacity = 0;
     std::vector<qsizetype> restarts; // blocks whose codes did not decode
 
     bool Allocate(qsizetype blocks) {
-        starts = NewLargeArray<uint32_t>(size_t(blocks));
-        places = NewLargeArray<uint8_t>(size_t(blocks));
-        means = NewLargeArray<uint32_t>(size_t(blocks));
+        means = NewLargeArray<uint16_t>(size_t(blocks));
+        starts.resize(size_t(std::min(blocks, placesKept)));
+        places.resize(size_t(std::min(blocks, placesKept)));
         capacity = blocks;
-        return starts && places && means;
+        return bool(means);
     }
     bool Full() const { return count == capacity; }
 };
@@ -388,18 +417,21 @@ public:
     // not decode puts the reader a bit further on, at the start of a unit.
     void Next(Blocks& blocks) {
         const qsizetype i = blocks.count++;
-        blocks.starts[i] = bit;
-        blocks.places[i] = uint8_t(place);
+        if (i < Blocks::placesKept) {
+            blocks.starts[size_t(i)] = bit;
+            blocks.places[size_t(i)] = uint8_t(place);
+        }
+        const uint32_t start = bit;
         const int c = scan.blockComponent[size_t(place)];
         if (!ReadBlock(scan.components[size_t(c)], means[size_t(c)])) {
             blocks.restarts.push_back(i);
-            bit = blocks.starts[i] + 1;
+            bit = start + 1;
             means.fill(0);
             place = 0;
             blocks.means[i] = 0;
             return;
         }
-        blocks.means[i] = means[size_t(c)];
+        blocks.means[i] = uint16_t(means[size_t(c)]);
         place = place + 1 == scan.BlocksPerUnit() ? 0 : place + 1;
     }
 
@@ -437,16 +469,18 @@ private:
                 used = 0;
             }
             const uint64_t next = window << used;
-            HuffmanCode::Step step = ac.steps[next >> (64 - HuffmanCode::lookBits)];
-            if (step.bits == 0) {
+            HuffmanCode::Step step = ac.steps[next >> (64 - HuffmanCode::stepBits)];
+            if (step.bits == 0 || k + step.coefficients >= 64) {
+                // One code alone: one longer than the steps know, or one
+                // that may end the block at its last coefficient.
                 const int symbol = ac.Decode(next, length);
                 if (symbol < 0)
                     return false;
                 step = HuffmanCode::StepOf(length, symbol);
             }
             used += step.bits;
-            if (step.coefficients == 0)
-                break; // the end of the block
+            if (step.end)
+                break;
             k += step.coefficients;
             if (k > 64)
                 return false;
@@ -505,14 +539,15 @@ public:
             return;
         ownDone[index + 1].wait();
         const Blocks& next = parts[index + 1].blocks;
-        const qsizetype known = parts[index + 1].ownBlocks;
+        const qsizetype known = std::min(parts[index + 1].ownBlocks, Blocks::placesKept);
         const qsizetype perUnit = scan.BlocksPerUnit();
         qsizetype at = 0;
         while (!reader.AtEnd() && GoesOn(part.blocks)) {
-            while (at < known && next.starts[at] < reader.Bit())
+            while (at < known && next.starts[size_t(at)] < reader.Bit())
                 ++at;
             if (at + perUnit <= known && part.blocks.count + perUnit <= part.blocks.capacity &&
-                next.starts[at] == reader.Bit() && next.places[at] == reader.Place()) {
+                next.starts[size_t(at)] == reader.Bit() &&
+                next.places[size_t(at)] == reader.Place()) {
                 // A unit more, to learn how far apart the two parts' means are.
                 part.met = std::pair(part.blocks.count, at);
                 for (qsizetype i = 0; i < perUnit; ++i)
@@ -543,53 +578,65 @@ uint8_t Clamped(int64_t value) {
     return uint8_t(std::clamp<int64_t>(value, 0, 255));
 }
 
-// A plane of samples for each component, one sample a block, filled in the
-// order of the codes.
+// A plane of samples for each component, one sample a block.
 class Planes {
 public:
-    explicit Planes(const Scan& scan) : scan(scan), base(scan.components.size(), 0) {
+    explicit Planes(const Scan& scan) : scan(scan) {
         size_t bytes = 0;
-        for (const ScanComponent& c : scan.components)
-            bytes += size_t(c.blocksAcross) * size_t(scan.mcusDown * c.v);
+        std::array<size_t, 3> planeAt{};
+        for (size_t c = 0; c < scan.components.size(); ++c) {
+            const ScanComponent& component = scan.components[c];
+            planeAt[c] = bytes;
+            bytes += size_t(component.blocksAcross) * size_t(scan.mcusDown * component.v);
+        }
         // A large page at least: touching each small page first costs more
         // than filling it.
         memory = NewLargeArray<uint8_t>(std::max<size_t>(bytes, size_t(1) << 20));
-        uint8_t* plane = memory.get();
-        for (const ScanComponent& c : scan.components) {
-            planes.push_back(plane);
-            if (plane)
-                plane += size_t(c.blocksAcross) * size_t(scan.mcusDown * c.v);
-        }
+        for (size_t c = 0; memory && c < scan.components.size(); ++c)
+            planes[c] = memory.get() + planeAt[c];
         for (qsizetype place = 0; place < scan.BlocksPerUnit(); ++place) {
-            const ScanComponent& c = scan.components[scan.blockComponent[size_t(place)]];
-            inUnit.push_back(scan.blockY[size_t(place)] * c.blocksAcross +
-                             scan.blockX[size_t(place)]);
+            const auto c = size_t(scan.blockComponent[size_t(place)]);
+            const ScanComponent& component = scan.components[c];
+            Slot& slot = slots[size_t(place)];
+            slot.component = int(c);
+            slot.quant = component.quant;
+            slot.at = planeAt[c] +
+                      size_t(scan.blockY[size_t(place)]) * size_t(component.blocksAcross) +
+                      scan.blockX[size_t(place)];
+            slot.acrossStep = size_t(component.h);
+            slot.downStep = size_t(component.v) * size_t(component.blocksAcross);
         }
     }
 
     bool Ready() const { return memory != nullptr; }
 
-    // The next block has mean.
-    void Put(uint32_t sum) {
-        const auto c = size_t(scan.blockComponent[place]);
-        const ScanComponent& component = scan.components[c];
-        // The inverse transform of a mean alone, rounded as decoders do.
-        const int64_t mean = int64_t(int32_t(sum)) * (int64_t(1) << scan.pointShift);
-        const int64_t sample = ((mean * component.quant + 4) >> 3) + 128;
-        planes[c][size_t(base[c] + inUnit[place])] = Clamped(sample);
-        if (++place < inUnit.size())
-            return;
-        place = 0;
-        if (++unitX < scan.mcusAcross) {
-            for (size_t i = 0; i < base.size(); ++i)
-                base[i] += scan.components[i].h;
-            return;
-        }
-        unitX = 0;
-        ++unitY;
-        for (size_t i = 0; i < base.size(); ++i) {
-            const ScanComponent& each = scan.components[i];
-            base[i] = qsizetype(unitY) * each.v * each.blocksAcross;
+    // Puts the samples of count blocks, the first of them the scan's block
+    // number first, whose means are means[i] plus the amount of the block's
+    // component.
+    void Put(qsizetype first, const uint16_t* means, qsizetype count,
+             std::array<uint16_t, 3> amount) const {
+        const qsizetype perUnit = scan.BlocksPerUnit();
+        const std::array<Slot, maxBlocksPerUnit> slots = this->slots;
+        const int pointShift = scan.pointShift;
+        const size_t across = size_t(scan.mcusAcross);
+        uint8_t* const samples = memory.get();
+        auto place = size_t(first % perUnit);
+        const auto unit = size_t(first / perUnit);
+        size_t unitX = unit % across;
+        size_t unitY = unit / across;
+        for (qsizetype i = 0; i < count; ++i) {
+            const Slot& slot = slots[place];
+            const auto mean = int16_t(uint16_t(means[i] + amount[size_t(slot.component)]));
+            // The inverse transform of a mean alone, rounded as decoders do.
+            const int64_t sample = (((int64_t(mean) << pointShift) * slot.quant + 4) >> 3) + 128;
+            samples[slot.at + unitX * slot.acrossStep + unitY * slot.downStep] = Clamped(sample);
+            if (++place < size_t(perUnit))
+                continue;
+            place = 0;
+            if (++unitX == across) {
+                unitX = 0;
+                ++unitY;
+            }
         }
     }
 
@@ -600,36 +647,51 @@ public:
         if (picture.isNull())
             return {};
         // Where each column of the picture finds its samples.
-        std::vector<std::vector<int>> columns;
-        for (const ScanComponent& c : scan.components) {
-            std::vector<int>& column = columns.emplace_back(size_t(width));
+        const size_t count = scan.components.size();
+        std::vector<uint32_t> columns(count * size_t(width));
+        for (size_t c = 0; c < count; ++c) {
             for (int x = 0; x < width; ++x)
-                column[size_t(x)] = x * c.h / scan.maxH;
+                columns[c * size_t(width) + size_t(x)] =
+                    uint32_t(x * scan.components[c].h / scan.maxH);
         }
-        std::array<const uint8_t*, 3> rows{};
         for (int y = 0; y < height; ++y) {
-            for (size_t c = 0; c < planes.size(); ++c) {
+            std::array<const uint8_t*, 3> rows{};
+            for (size_t c = 0; c < count; ++c) {
                 const ScanComponent& component = scan.components[c];
                 rows[c] = planes[c] +
                           size_t(y * component.v / scan.maxV) * size_t(component.blocksAcross);
             }
             auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            if (planes.size() == 1) {
+            if (count == 1) {
                 for (int x = 0; x < width; ++x) {
-                    const uint8_t luma = rows[0][columns[0][size_t(x)]];
+                    const uint8_t luma = rows[0][x];
                     row[x] = qRgb(luma, luma, luma);
                 }
                 continue;
             }
-            for (int x = 0; x < width; ++x) {
-                row[x] = FromYCbCr(rows[0][columns[0][size_t(x)]], rows[1][columns[1][size_t(x)]],
-                                   rows[2][columns[2][size_t(x)]]);
-            }
+            const uint32_t* luma = columns.data();
+            const uint32_t* blue = luma + width;
+            const uint32_t* red = blue + width;
+            for (int x = 0; x < width; ++x)
+                row[x] = FromYCbCr(rows[0][luma[x]], rows[1][blue[x]], rows[2][red[x]]);
         }
         return picture;
     }
 
 private:
+    static constexpr size_t maxBlocksPerUnit = 10;
+
+    // A block's place in a unit: its component, and where its sample lies
+    // in the unit at the top left and how far on in the next unit across
+    // and down.
+    struct Slot {
+        int component = 0;
+        int quant = 1;
+        size_t at = 0;
+        size_t acrossStep = 0;
+        size_t downStep = 0;
+    };
+
     // In large pages too: a stand-in of a photo takes a mebibyte or two.
     static QImage NewPicture(int width, int height) {
         const qsizetype bytes = qsizetype(width) * height * 4;
@@ -653,20 +715,17 @@ private:
 
     const Scan& scan;
     LargeArray<uint8_t> memory;
-    std::vector<uint8_t*> planes;
-    std::vector<qsizetype> inUnit; // each block's place in its unit's part of its plane
-    std::vector<qsizetype> base;   // where the unit's blocks begin in each plane
-    size_t place = 0;
-    int unitX = 0;
-    int unitY = 0;
+    std::array<uint8_t*, 3> planes{};
+    std::array<Slot, maxBlocksPerUnit> slots{};
 };
 
 // Puts the means of every block into planes from the parts joined where they
 // met; false when a code among them did not decode or blocks are missing.
 bool Join(const Scan& scan, const std::vector<Part>& parts, Planes& planes) {
     const qsizetype total = scan.TotalBlocks();
+    const qsizetype perUnit = scan.BlocksPerUnit();
     qsizetype joined = 0;
-    std::array<uint32_t, 3> shift{};
+    std::array<uint16_t, 3> shift{};
     qsizetype from = 0;
     for (size_t p = 0; p < parts.size() && joined < total; ++p) {
         const Blocks& own = parts[p].blocks;
@@ -676,19 +735,20 @@ bool Join(const Scan& scan, const std::vector<Part>& parts, Planes& planes) {
                                          [&](qsizetype r) { return r >= from && r < to; });
         if (damaged)
             return false;
-        for (qsizetype i = from; i < to; ++i)
-            planes.Put(own.means[i] + shift[scan.blockComponent[own.places[i]]]);
-        joined += std::max<qsizetype>(to - from, 0);
+        if (to > from) {
+            planes.Put(joined, own.means.get() + from, to - from, shift);
+            joined += to - from;
+        }
         if (!met)
             break;
         // The next part's means, read from an unknown start, differ from the
         // true ones by one amount for each component.
         const Blocks& next = parts[p + 1].blocks;
-        std::array<uint32_t, 3> nextShift{};
-        for (qsizetype i = 0; i < scan.BlocksPerUnit(); ++i) {
-            const qsizetype mine = met->first + i;
-            const int c = scan.blockComponent[own.places[mine]];
-            nextShift[size_t(c)] = own.means[mine] + shift[size_t(c)] - next.means[met->second + i];
+        std::array<uint16_t, 3> nextShift{};
+        for (qsizetype i = 0; i < perUnit; ++i) {
+            const int c = scan.blockComponent[size_t((joined + i) % perUnit)];
+            nextShift[size_t(c)] = uint16_t(own.means[met->first + i] + shift[size_t(c)] -
+                                            next.means[met->second + i]);
         }
         shift = nextShift;
         from = met->second;

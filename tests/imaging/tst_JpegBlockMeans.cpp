@@ -24,6 +24,14 @@ struct JpegStyle {
     bool storedAsRgb = false;
 };
 
+JpegStyle Style(const char* sampling, bool progressive, int quality = 90) {
+    JpegStyle style;
+    style.sampling = QString::fromLatin1(sampling);
+    style.scans = progressive ? JpegStyle::Progressive : JpegStyle::Sequential;
+    style.quality = quality;
+    return style;
+}
+
 // Encodes image with libjpeg itself, whose every choice the other encoders hide.
 QByteArray Encode(const QImage& image, const JpegStyle& style) {
     const bool grey = style.sampling == QLatin1String("grey");
@@ -144,8 +152,8 @@ class TestJpegBlockMeans : public QObject {
 
 private Q_SLOTS:
     void matchesTheGeneralEighth_data() {
-        QTest::addColumn<QString>("sampling");
-        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<JpegStyle>("style");
+        QTest::addColumn<bool>("busy");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("parts");
         QTest::addColumn<int>("tolerance");
@@ -159,27 +167,36 @@ private Q_SLOTS:
         // neighbouring means, a little more colour again.
         const QSize size(203, 121);
         for (const int parts : {1, 3}) {
-            QTest::addRow("grey, %d parts", parts) << "grey" << false << size << parts << 0;
-            QTest::addRow("4:4:4, %d parts", parts) << "4:4:4" << false << size << parts << 2;
-            QTest::addRow("4:2:2, %d parts", parts) << "4:2:2" << false << size << parts << 12;
-            QTest::addRow("4:2:0, %d parts", parts) << "4:2:0" << false << size << parts << 12;
+            QTest::addRow("grey, %d parts", parts)
+                << Style("grey", false) << false << size << parts << 0;
+            QTest::addRow("4:4:4, %d parts", parts)
+                << Style("4:4:4", false) << false << size << parts << 2;
+            QTest::addRow("4:2:2, %d parts", parts)
+                << Style("4:2:2", false) << false << size << parts << 12;
+            QTest::addRow("4:2:0, %d parts", parts)
+                << Style("4:2:0", false) << false << size << parts << 12;
             QTest::addRow("progressive grey, %d parts", parts)
-                << "grey" << true << size << parts << 2;
+                << Style("grey", true) << false << size << parts << 2;
             QTest::addRow("progressive 4:2:0, %d parts", parts)
-                << "4:2:0" << true << size << parts << 16;
+                << Style("4:2:0", true) << false << size << parts << 16;
+            // Blocks coded to their last frequency, without an end code,
+            // and long runs of codes.
+            QTest::addRow("busy grey at quality 100, %d parts", parts)
+                << Style("grey", false, 100) << true << size << parts << 0;
+            QTest::addRow("busy 4:4:4 at quality 100, %d parts", parts)
+                << Style("4:4:4", false, 100) << true << size << parts << 2;
         }
-        QTest::newRow("a single block") << "4:2:0" << false << QSize(5, 3) << 2 << 16;
+        QTest::newRow("a single block") << Style("4:2:0", false) << false << QSize(5, 3) << 2 << 16;
     }
     void matchesTheGeneralEighth() {
-        QFETCH(QString, sampling);
-        QFETCH(bool, progressive);
+        QFETCH(JpegStyle, style);
+        QFETCH(bool, busy);
         QFETCH(QSize, size);
         QFETCH(int, parts);
         QFETCH(int, tolerance);
-        JpegStyle style;
-        style.sampling = sampling;
-        style.scans = progressive ? JpegStyle::Progressive : JpegStyle::Sequential;
-        const QByteArray jpeg = Encode(Gradients(size.width(), size.height()), style);
+        const QImage picture =
+            busy ? Busy(size.width(), size.height()) : Gradients(size.width(), size.height());
+        const QByteArray jpeg = Encode(picture, style);
         const std::optional<BlockMeans> means = DecodeJpegBlockMeans(jpeg, parts);
         QVERIFY(means);
         QCOMPARE(means->fullSize, size);
@@ -193,26 +210,19 @@ private Q_SLOTS:
     // However many parts, wherever they begin, the picture is the one read
     // in one part from the start.
     void partsMeetWhereverTheyBegin_data() {
-        QTest::addColumn<QString>("sampling");
-        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<JpegStyle>("style");
         QTest::addColumn<int>("parts");
         for (const char* sampling : {"4:2:0", "4:4:4", "grey"}) {
-            for (const int parts : {2, 5, 16}) {
+            for (const int parts : {2, 5, 16})
                 QTest::addRow("%s, %d parts", sampling, parts)
-                    << QString::fromLatin1(sampling) << false << parts;
-            }
+                    << Style(sampling, false, 95) << parts;
         }
-        QTest::newRow("progressive, 2 parts") << "4:2:0" << true << 2;
-        QTest::newRow("progressive, 5 parts") << "4:2:0" << true << 5;
+        QTest::newRow("progressive, 2 parts") << Style("4:2:0", true, 95) << 2;
+        QTest::newRow("progressive, 5 parts") << Style("4:2:0", true, 95) << 5;
     }
     void partsMeetWhereverTheyBegin() {
-        QFETCH(QString, sampling);
-        QFETCH(bool, progressive);
+        QFETCH(JpegStyle, style);
         QFETCH(int, parts);
-        JpegStyle style;
-        style.sampling = sampling;
-        style.scans = progressive ? JpegStyle::Progressive : JpegStyle::Sequential;
-        style.quality = 95;
         const QByteArray jpeg = Encode(Busy(640, 360), style);
         const std::optional<BlockMeans> whole = DecodeJpegBlockMeans(jpeg, 1);
         const std::optional<BlockMeans> split = DecodeJpegBlockMeans(jpeg, parts);
