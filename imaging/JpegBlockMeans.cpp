@@ -11,6 +11,8 @@
 #include <deque>
 #include <future>
 #include <latch>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -387,7 +389,7 @@ struct Blocks {
     // beyond these are not looked for.
     static constexpr qsizetype placesKept = qsizetype(1) << 14;
 
-    LargeArray<uint16_t> means;
+    std::unique_ptr<uint16_t[]> means; // in small pages: a part fills a part of it
     std::vector<uint32_t> starts;
     std::vector<uint8_t> places;
     qsizetype count = 0;
@@ -395,7 +397,7 @@ struct Blocks {
     std::vector<qsizetype> restarts; // blocks whose codes did not decode
 
     bool Allocate(qsizetype blocks) {
-        means = NewLargeArray<uint16_t>(size_t(blocks));
+        means.reset(new (std::nothrow) uint16_t[size_t(blocks)]);
         starts.resize(size_t(std::min(blocks, placesKept)));
         places.resize(size_t(std::min(blocks, placesKept)));
         capacity = blocks;
@@ -578,121 +580,88 @@ uint8_t Clamped(int64_t value) {
     return uint8_t(std::clamp<int64_t>(value, 0, 255));
 }
 
-// A plane of samples for each component, one sample a block.
-class Planes {
+// The picture, painted a unit at a time from the means of its blocks in the
+// order of the codes: each block's sample over the pixels it covers.
+class Mosaic {
 public:
-    explicit Planes(const Scan& scan) : scan(scan) {
-        size_t bytes = 0;
-        std::array<size_t, 3> planeAt{};
-        for (size_t c = 0; c < scan.components.size(); ++c) {
-            const ScanComponent& component = scan.components[c];
-            planeAt[c] = bytes;
-            bytes += size_t(component.blocksAcross) * size_t(scan.mcusDown * component.v);
+    explicit Mosaic(const Scan& scan)
+        : scan(scan), perUnit(size_t(scan.BlocksPerUnit())),
+          picture(NewPicture((scan.width + 7) / 8, (scan.height + 7) / 8)), width(picture.width()),
+          height(picture.height()), stride(size_t(picture.bytesPerLine())),
+          unitsRight(scan.mcusAcross * scan.maxH),
+          pixels(picture.isNull() ? nullptr : picture.bits()) {
+        for (size_t place = 0; place < perUnit; ++place) {
+            const auto c = size_t(scan.blockComponent[place]);
+            quant[place] = scan.components[c].quant;
+            component[place] = uint8_t(c);
         }
-        // A large page at least: touching each small page first costs more
-        // than filling it.
-        memory = NewLargeArray<uint8_t>(std::max<size_t>(bytes, size_t(1) << 20));
-        for (size_t c = 0; memory && c < scan.components.size(); ++c)
-            planes[c] = memory.get() + planeAt[c];
-        for (qsizetype place = 0; place < scan.BlocksPerUnit(); ++place) {
-            const auto c = size_t(scan.blockComponent[size_t(place)]);
-            const ScanComponent& component = scan.components[c];
-            Slot& slot = slots[size_t(place)];
-            slot.component = int(c);
-            slot.quant = component.quant;
-            slot.at = planeAt[c] +
-                      size_t(scan.blockY[size_t(place)]) * size_t(component.blocksAcross) +
-                      scan.blockX[size_t(place)];
-            slot.acrossStep = size_t(component.h);
-            slot.downStep = size_t(component.v) * size_t(component.blocksAcross);
+        // Which block of each component a pixel of the unit takes.
+        for (int y = 0; y < scan.maxV; ++y) {
+            for (int x = 0; x < scan.maxH; ++x) {
+                for (size_t place = 0; place < perUnit; ++place) {
+                    const ScanComponent& c = scan.components[component[place]];
+                    if (scan.blockX[place] == x * c.h / scan.maxH &&
+                        scan.blockY[place] == y * c.v / scan.maxV)
+                        sources[size_t(y * scan.maxH + x)][component[place]] = uint8_t(place);
+                }
+            }
         }
     }
 
-    bool Ready() const { return memory != nullptr; }
+    bool Ready() const { return !picture.isNull(); }
 
-    // Puts the samples of count blocks, the first of them the scan's block
-    // number first, whose means are means[i] plus the amount of the block's
-    // component.
+    // Puts count blocks, the first of them the scan's block number first,
+    // whose means are means[i] plus the amount of the block's component.
     void Put(qsizetype first, const uint16_t* means, qsizetype count,
-             std::array<uint16_t, 3> amount) const {
-        const qsizetype perUnit = scan.BlocksPerUnit();
-        const std::array<Slot, maxBlocksPerUnit> slots = this->slots;
+             std::array<uint16_t, 3> amount) {
         const int pointShift = scan.pointShift;
-        const size_t across = size_t(scan.mcusAcross);
-        uint8_t* const samples = memory.get();
-        auto place = size_t(first % perUnit);
-        const auto unit = size_t(first / perUnit);
-        size_t unitX = unit % across;
-        size_t unitY = unit / across;
+        auto place = size_t(first) % perUnit;
+        const auto unit = size_t(first) / perUnit;
+        Unit at{int(unit % size_t(scan.mcusAcross)) * scan.maxH,
+                int(unit / size_t(scan.mcusAcross)) * scan.maxV};
         for (qsizetype i = 0; i < count; ++i) {
-            const Slot& slot = slots[place];
-            const auto mean = int16_t(uint16_t(means[i] + amount[size_t(slot.component)]));
+            const auto mean = int16_t(uint16_t(means[i] + amount[component[place]]));
             // The inverse transform of a mean alone, rounded as decoders do.
-            const int64_t sample = (((int64_t(mean) << pointShift) * slot.quant + 4) >> 3) + 128;
-            samples[slot.at + unitX * slot.acrossStep + unitY * slot.downStep] = Clamped(sample);
-            if (++place < size_t(perUnit))
+            const int64_t sample = (((int64_t(mean) << pointShift) * quant[place] + 4) >> 3) + 128;
+            samples[place] = Clamped(sample);
+            if (++place < perUnit)
                 continue;
             place = 0;
-            if (++unitX == across) {
-                unitX = 0;
-                ++unitY;
+            Paint(at);
+            at.left += scan.maxH;
+            if (at.left >= unitsRight) {
+                at.left = 0;
+                at.top += scan.maxV;
             }
         }
     }
 
-    QImage Picture() const {
-        const int width = (scan.width + 7) / 8;
-        const int height = (scan.height + 7) / 8;
-        QImage picture = NewPicture(width, height);
-        if (picture.isNull())
-            return {};
-        // Where each column of the picture finds its samples.
-        const size_t count = scan.components.size();
-        std::vector<uint32_t> columns(count * size_t(width));
-        for (size_t c = 0; c < count; ++c) {
-            for (int x = 0; x < width; ++x)
-                columns[c * size_t(width) + size_t(x)] =
-                    uint32_t(x * scan.components[c].h / scan.maxH);
-        }
-        for (int y = 0; y < height; ++y) {
-            std::array<const uint8_t*, 3> rows{};
-            for (size_t c = 0; c < count; ++c) {
-                const ScanComponent& component = scan.components[c];
-                rows[c] = planes[c] +
-                          size_t(y * component.v / scan.maxV) * size_t(component.blocksAcross);
-            }
-            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            if (count == 1) {
-                for (int x = 0; x < width; ++x) {
-                    const uint8_t luma = rows[0][x];
-                    row[x] = qRgb(luma, luma, luma);
-                }
-                continue;
-            }
-            const uint32_t* luma = columns.data();
-            const uint32_t* blue = luma + width;
-            const uint32_t* red = blue + width;
-            for (int x = 0; x < width; ++x)
-                row[x] = FromYCbCr(rows[0][luma[x]], rows[1][blue[x]], rows[2][red[x]]);
-        }
-        return picture;
-    }
+    QImage Picture() && { return std::move(picture); }
 
 private:
     static constexpr size_t maxBlocksPerUnit = 10;
 
-    // A block's place in a unit: its component, and where its sample lies
-    // in the unit at the top left and how far on in the next unit across
-    // and down.
-    struct Slot {
-        int component = 0;
-        int quant = 1;
-        size_t at = 0;
-        size_t acrossStep = 0;
-        size_t downStep = 0;
+    struct Unit {
+        int left = 0; // its first pixel
+        int top = 0;
     };
 
-    // In large pages too: a stand-in of a photo takes a mebibyte or two.
+    // The pixels of a unit whose samples are all there.
+    void Paint(Unit unit) {
+        const int right = std::min(unit.left + scan.maxH, width);
+        const int bottom = std::min(unit.top + scan.maxV, height);
+        for (int y = unit.top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(pixels + size_t(y) * stride);
+            const auto* from = &sources[size_t((y - unit.top) * scan.maxH)];
+            for (int x = unit.left; x < right; ++x, ++from) {
+                const uint8_t luma = samples[(*from)[0]];
+                row[x] = perUnit == 1 ? qRgb(luma, luma, luma)
+                                      : FromYCbCr(luma, samples[(*from)[1]], samples[(*from)[2]]);
+            }
+        }
+    }
+
+    // In large pages: a stand-in of a photo takes a mebibyte or two.
     static QImage NewPicture(int width, int height) {
         const qsizetype bytes = qsizetype(width) * height * 4;
         void* pixels = AllocateLarge(size_t(bytes));
@@ -714,14 +683,25 @@ private:
     }
 
     const Scan& scan;
-    LargeArray<uint8_t> memory;
-    std::array<uint8_t*, 3> planes{};
-    std::array<Slot, maxBlocksPerUnit> slots{};
+    const size_t perUnit;
+    QImage picture;
+    const int width;
+    const int height;
+    const size_t stride;
+    const int unitsRight; // the pixel right of the last unit across
+    uchar* const pixels;
+    // For each block of a unit: its mean's quantisation step, its
+    // component, and its sample in the unit being painted.
+    std::array<int, maxBlocksPerUnit> quant{};
+    std::array<uint8_t, maxBlocksPerUnit> component{};
+    std::array<uint8_t, maxBlocksPerUnit> samples{};
+    // For each pixel of a unit, the block of each component it shows.
+    std::array<std::array<uint8_t, 3>, 16> sources{};
 };
 
-// Puts the means of every block into planes from the parts joined where they
-// met; false when a code among them did not decode or blocks are missing.
-bool Join(const Scan& scan, const std::vector<Part>& parts, Planes& planes) {
+// Paints the means of every block from the parts joined where they met;
+// false when a code among them did not decode or blocks are missing.
+bool Join(const Scan& scan, const std::vector<Part>& parts, Mosaic& mosaic) {
     const qsizetype total = scan.TotalBlocks();
     const qsizetype perUnit = scan.BlocksPerUnit();
     qsizetype joined = 0;
@@ -736,7 +716,7 @@ bool Join(const Scan& scan, const std::vector<Part>& parts, Planes& planes) {
         if (damaged)
             return false;
         if (to > from) {
-            planes.Put(joined, own.means.get() + from, to - from, shift);
+            mosaic.Put(joined, own.means.get() + from, to - from, shift);
             joined += to - from;
         }
         if (!met)
@@ -801,11 +781,8 @@ std::optional<BlockMeans> DecodeJpegBlockMeans(const QByteArray& jpeg, int parts
         other.wait();
     if (cancel && cancel->load())
         return std::nullopt;
-    Planes planes(*scan);
-    if (!planes.Ready() || !Join(*scan, read, planes))
+    Mosaic mosaic(*scan);
+    if (!mosaic.Ready() || !Join(*scan, read, mosaic))
         return std::nullopt;
-    QImage picture = planes.Picture();
-    if (picture.isNull())
-        return std::nullopt;
-    return BlockMeans{std::move(picture), QSize(scan->width, scan->height)};
+    return BlockMeans{std::move(mosaic).Picture(), QSize(scan->width, scan->height)};
 }
