@@ -661,14 +661,15 @@ private:
         }
     }
 
-    // In large pages: a stand-in of a photo takes a mebibyte or two.
+    // In large pages: a stand-in of a photo takes a mebibyte or two. Opaque,
+    // so that it draws without blending.
     static QImage NewPicture(int width, int height) {
         const qsizetype bytes = qsizetype(width) * height * 4;
         void* pixels = AllocateLarge(size_t(bytes));
         if (!pixels)
             return {};
         return QImage(
-            static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32,
+            static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_RGB32,
             [](void* memory) { FreeLarge()(memory); }, pixels);
     }
 

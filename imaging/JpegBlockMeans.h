@@ -23,7 +23,7 @@
 // sampling ratios, without restart markers. Nothing for anything else (the caller's general
 // decoder takes it), for damaged codes, or once cancel is set.
 //
-// The image is ceil(width / 8) x ceil(height / 8) pixels of 32-bit ARGB, as
+// The image is ceil(width / 8) x ceil(height / 8) opaque pixels of 32-bit RGB, as
 // stored (the orientation tag is the caller's); the colour of subsampled
 // components is repeated over the pixels each of their blocks covers.
 struct BlockMeans {

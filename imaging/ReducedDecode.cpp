@@ -151,7 +151,7 @@ QImage DecodeScaled(const Source& source, int reduction, const std::atomic<bool>
     QImage image;
     if (StartDecode(info, error, source, reduction)) {
         full = QSize(int(info.image_width), int(info.image_height));
-        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32);
+        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
         if (image.isNull() || !DecodeRows(info, error, image, reduction, cancel))
             image = QImage();
     }

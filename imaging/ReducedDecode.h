@@ -13,7 +13,7 @@
 // path: their decoder can leave out all but the lowest frequencies of every
 // 8 x 8 block and reduce by 2, 4 or 8 for a fraction of the cost.
 struct ReducedPicture {
-    QImage image;   // upright, 32-bit ARGB, about fullSize / reduction
+    QImage image;   // upright, opaque 32-bit RGB, about fullSize / reduction
     QSize fullSize; // the upright size of the picture itself
     int reduction = 1;
 };

@@ -456,9 +456,12 @@ void DrawCheckerboard(QImage& surface, const CCheckerPatternColors& pattern, QPo
                          CheckerColor(pattern.color2));
     tilePainter.end();
     QPainter painter(&surface);
-    painter.setClipRegion(where);
     painter.setBrushOrigin(-scroll.x(), -scroll.y());
-    painter.fillRect(surface.rect(), QBrush(tile));
+    // Rectangle by rectangle: clipped to a region, the fill would pass over
+    // every row of the surface.
+    const QBrush brush(tile);
+    for (const QRect& part : where)
+        painter.fillRect(part, brush);
 }
 
 bool RenderComposite(QImage& surface, const CKLayerList& list, const CCompositeScene& scene) {

@@ -200,7 +200,7 @@ private Q_SLOTS:
         const std::optional<BlockMeans> means = DecodeJpegBlockMeans(jpeg, parts);
         QVERIFY(means);
         QCOMPARE(means->fullSize, size);
-        QCOMPARE(means->image.format(), QImage::Format_ARGB32);
+        QCOMPARE(means->image.format(), QImage::Format_RGB32);
         const QImage general = GeneralEighth(jpeg);
         QCOMPARE(means->image.size(), general.size());
         QVERIFY2(LargestDifference(means->image, general) <= tolerance,

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(reduced->reduction, reduction);
         QCOMPARE(reduced->fullSize, full->Bitmap().size());
         QCOMPARE(reduced->image.size(), ReducedSize(full->Bitmap().size(), reduction));
-        QCOMPARE(reduced->image.format(), QImage::Format_ARGB32);
+        QCOMPARE(reduced->image.format(), QImage::Format_RGB32);
         const QImage& picture = full->Bitmap();
         const QImage& copy = reduced->image;
         int compared = 0;
