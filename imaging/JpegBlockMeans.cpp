@@ -36,14 +36,14 @@ struct HuffmanCode {
         bool end = false;
     };
     std::array<uint16_t, 1 << lookBits> fast{}; // length << 8 | symbol; 0: longer
-    std::vector<Step> steps;                    // for the frequencies' codes alone
+    std::vector<Step> steps;                    // see MakeSteps
     std::array<int32_t, 17> largest{};          // largest code of each length, -1: none
     std::array<int32_t, 17> offset{};           // code + offset: index into symbols
     std::array<uint8_t, 256> symbols{};
     int total = 0;
     bool defined = false;
 
-    bool Define(const uint8_t* counts, const uint8_t* values, int count, bool frequencies) {
+    bool Define(const uint8_t* counts, const uint8_t* values, int count) {
         std::copy(values, values + count, symbols.begin());
         fast.fill(0);
         int code = 0;
@@ -66,10 +66,18 @@ struct HuffmanCode {
         }
         total = count;
         defined = true;
-        steps.assign(frequencies ? size_t(1) << stepBits : 0, {});
+        steps.clear();
+        return true;
+    }
+
+    // Steps for the frequencies' codes, once the scan is known to use them:
+    // a header may define codes any number of times.
+    void MakeSteps() {
+        if (!steps.empty())
+            return;
+        steps.resize(size_t(1) << stepBits);
         for (size_t window = 0; window < steps.size(); ++window)
             steps[window] = StepsIn(uint64_t(window) << (64 - stepBits));
-        return true;
     }
 
     // The symbol whose code starts window (most significant bit first), and
@@ -243,7 +251,7 @@ private:
             if (kind > 1 || id > 3 || total > 256 || end - at < 17 + total)
                 return false;
             HuffmanCode& code = (kind == 0 ? scan.dcCodes : scan.acCodes)[size_t(id)];
-            if (!code.Define(counts, data + at + 17, total, kind == 1))
+            if (!code.Define(counts, data + at + 17, total))
                 return false;
             at += 17 + total;
         }
@@ -320,6 +328,10 @@ private:
         }
         if (scan.BlocksPerUnit() > 10)
             return std::nullopt; // more than a unit may hold
+        for (const ScanComponent& c : scan.components) {
+            if (!scan.progressive)
+                scan.acCodes[size_t(c.acCode)].MakeSteps();
+        }
         return scan;
     }
 
