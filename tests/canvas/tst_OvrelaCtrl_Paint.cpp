@@ -170,9 +170,7 @@ private Q_SLOTS:
                 const QPoint window(x + 8, y + 8);
                 const QRgb expected = Over(saved.pixel(x, y), CheckerAt(kit, window));
                 const QRgb shown = shot.pixel(window);
-                worst = std::max({worst, std::abs(qRed(shown) - qRed(expected)),
-                                  std::abs(qGreen(shown) - qGreen(expected)),
-                                  std::abs(qBlue(shown) - qBlue(expected))});
+                worst = std::max(worst, render::ColourDifference(shown, expected));
             }
         }
         QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1").arg(worst)));
@@ -229,15 +227,7 @@ private Q_SLOTS:
         const QImage culled = shoot(qRgba(9, 9, 9, 255));
         const QImage whole = shoot(qRgba(9, 9, 9, 254));
         QCOMPARE(culled.size(), whole.size());
-        int worst = 0;
-        for (int y = 0; y < culled.height(); ++y) {
-            for (int x = 0; x < culled.width(); ++x) {
-                const QRgb a = culled.pixel(x, y);
-                const QRgb b = whole.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
-                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
+        const int worst = render::LargestColourDifference(culled, whole);
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
     }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -43,6 +44,22 @@ inline bool Near(QRgb a, QRgb b, int tolerance) {
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance &&
            std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+// The largest difference of a colour channel between a and b, alpha aside.
+inline int ColourDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The largest ColourDifference between pixels of two pictures of one size.
+inline int LargestColourDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max(largest, ColourDifference(a.pixel(x, y), b.pixel(x, y)));
+    }
+    return largest;
 }
 
 } // namespace render

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/PictureFixtures.h"
 #include "common/TestRegistry.h"
 
 #include "imaging/JpegBlockMeans.h"
@@ -127,19 +128,6 @@ QImage GeneralEighth(const QByteArray& jpeg) {
     return reduced ? reduced->image : QImage();
 }
 
-int LargestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(JpegStyle)
@@ -203,8 +191,8 @@ private Q_SLOTS:
         QCOMPARE(means->image.format(), QImage::Format_RGB32);
         const QImage general = GeneralEighth(jpeg);
         QCOMPARE(means->image.size(), general.size());
-        QVERIFY2(LargestDifference(means->image, general) <= tolerance,
-                 qPrintable(QString::number(LargestDifference(means->image, general))));
+        const int difference = render::LargestColourDifference(means->image, general);
+        QVERIFY2(difference <= tolerance, qPrintable(QString::number(difference)));
     }
 
     // However many parts, wherever they begin, the picture is the one read
